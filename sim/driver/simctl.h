@@ -1,0 +1,64 @@
+/* Test-only control interface of the simulated touch driver.
+   Shared by the simulated driver (kernel side, C) and the test support code. */
+#ifndef SIMCTL_H
+#define SIMCTL_H
+
+#define SIMCTL_DEVICE_NAME "\\\\.\\ZARVIXSIM"
+
+#define SIMCTL_DEVTYPE 0x8123
+#define SIMCTL_CODE(fn) (((SIMCTL_DEVTYPE) << 16) | ((fn) << 2)) /* buffered, any access */
+
+#define SIMCTL_RESET        SIMCTL_CODE(0x801) /* no data: default frame, empty journal and queues */
+#define SIMCTL_SET_FRAME    SIMCTL_CODE(0x802) /* in: SimFrame */
+#define SIMCTL_GET_FRAME    SIMCTL_CODE(0x803) /* out: SimFrame */
+#define SIMCTL_GET_JOURNAL  SIMCTL_CODE(0x804) /* out: SimJournal */
+#define SIMCTL_CLEAR_JOURNAL SIMCTL_CODE(0x805)
+#define SIMCTL_PUSH_EVENT   SIMCTL_CODE(0x806) /* in: up to 6 bytes, one event record */
+#define SIMCTL_SET_TEST_RESULT SIMCTL_CODE(0x807) /* in: SIM_TEST_RESULT_SIZE bytes */
+
+#define SIM_TEST_RESULT_SIZE 765
+#define SIM_JOURNAL_MAX 256
+#define SIM_JOURNAL_BYTES 20
+#define SIM_EVENT_MAX 64
+
+/* Where a request came in. */
+#define SIM_DEV_NT 0  /* \\.\ZARVIX */
+#define SIM_DEV_9X 1  /* \\.\WELMAR */
+
+/* Journal entry kinds. */
+#define SIM_KIND_OPEN 1
+#define SIM_KIND_IOCTL 2
+
+#pragma pack(push, 1)
+typedef struct SimFrame {
+    unsigned char touchType;
+    unsigned char firmware;
+    unsigned short driverVersion;
+    unsigned char refuseOpen;      /* nonzero: every open of ZARVIX/WELMAR fails (no driver) */
+    unsigned char pad[3];
+    unsigned long failCode;        /* request code (NT) or number (9x) that fails; 0 = none */
+    long failCount;                /* how many times it fails; -1 = always */
+    /* last values the frame was given (reflect what writes did) */
+    unsigned char buzzer, contrast, intensity, lineTimeout, touchMode, wideArea;
+    unsigned char pad2[2];
+} SimFrame;
+
+typedef struct SimEntry {
+    unsigned char kind;            /* SIM_KIND_* */
+    unsigned char device;          /* SIM_DEV_* */
+    unsigned char ok;              /* 1 succeeded, 0 failed */
+    unsigned char pad;
+    unsigned long code;            /* ioctl code; for opens: desired access */
+    unsigned long share;           /* for opens: share access */
+    unsigned long inSize;
+    unsigned long outSize;
+    unsigned char in[SIM_JOURNAL_BYTES];
+} SimEntry;
+
+typedef struct SimJournal {
+    unsigned long count;           /* entries recorded (may exceed SIM_JOURNAL_MAX: oldest kept) */
+    SimEntry entries[SIM_JOURNAL_MAX];
+} SimJournal;
+#pragma pack(pop)
+
+#endif

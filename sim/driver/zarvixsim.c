@@ -1,0 +1,287 @@
+/* Simulated touch driver for tests and the demo: answers the touch requests on
+   \\.\ZARVIX (NT codes) and \\.\WELMAR (9x numbers) from a simulated frame,
+   journals every request, and is steered through \\.\ZARVIXSIM. Never shipped. */
+#include <ntddk.h>
+#include "simctl.h"
+
+typedef struct Request {
+    ULONG ntCode;
+    ULONG number9x;     /* 0: none on 9x */
+    ULONG writeMax;     /* largest input accepted */
+    ULONG readSize;     /* output needed */
+    ULONG read9x;       /* output needed on 9x (tests answer at once) */
+} Request;
+
+enum {
+    R_FIRMWARE, R_BUZZER, R_CONTRAST, R_INTENSITY, R_LINE_TEST, R_ANALOG_TEST, R_TEST_RESULT,
+    R_IR_EVENT, R_COMMAND, R_LINE_TIMEOUT, R_TOUCH_MODE, R_WIDE_AREA, R_DRIVER_VERSION,
+    R_IR_OFFSETS, R_RES_EVENT, R_RES_OFFSETS, R_COUNT
+};
+
+static const Request kRequests[R_COUNT] = {
+    { 0x9C406020, 1, 0, 2, 2 },
+    { 0x9C40A018, 2, 1, 0, 0 },
+    { 0x9C40A014, 3, 1, 0, 0 },
+    { 0x9C40A010, 4, 2, 0, 0 },
+    { 0x9C40A040, 5, 2, 0, SIM_TEST_RESULT_SIZE },
+    { 0x9C40A044, 6, 2, 0, SIM_TEST_RESULT_SIZE },
+    { 0x9C406048, 0, 0, SIM_TEST_RESULT_SIZE, 0 },
+    { 0x9C40604C, 7, 0, 3, 3 },
+    { 0x9C40A050, 8, 17, 0, 0 },
+    { 0x9C40A024, 9, 1, 0, 0 },
+    { 0x9C40A01C, 10, 1, 0, 0 },
+    { 0x9C40A054, 11, 1, 0, 0 },
+    { 0x9C406058, 12, 0, 2, 2 },
+    { 0x9C40A05C, 13, 5, 0, 0 },
+    { 0x9C406060, 14, 0, 6, 6 },
+    { 0x9C40A064, 15, 10, 0, 0 },
+};
+
+static PDEVICE_OBJECT g_devNt, g_dev9x, g_devCtl;
+static SimFrame g_frame;
+static SimJournal g_journal;
+static UCHAR g_testResult[SIM_TEST_RESULT_SIZE];
+static UCHAR g_events[SIM_EVENT_MAX][6];
+static ULONG g_eventHead, g_eventCount;
+static KSPIN_LOCK g_lock;
+
+static void ResetState(void)
+{
+    RtlZeroMemory(&g_frame, sizeof g_frame);
+    g_frame.touchType = 65;
+    g_frame.firmware = 0x25;
+    g_frame.driverVersion = 0x0203;
+    g_frame.failCount = -1;
+    g_journal.count = 0;
+    RtlZeroMemory(g_testResult, sizeof g_testResult);
+    g_eventHead = g_eventCount = 0;
+}
+
+static void Journal(UCHAR kind, UCHAR device, UCHAR ok, ULONG code, ULONG share,
+                    const UCHAR *in, ULONG inSize, ULONG outSize)
+{
+    SimEntry *e;
+    ULONG n;
+    if (g_journal.count >= SIM_JOURNAL_MAX) { g_journal.count++; return; }
+    e = &g_journal.entries[g_journal.count++];
+    RtlZeroMemory(e, sizeof *e);
+    e->kind = kind; e->device = device; e->ok = ok; e->code = code; e->share = share;
+    e->inSize = inSize; e->outSize = outSize;
+    n = inSize < SIM_JOURNAL_BYTES ? inSize : SIM_JOURNAL_BYTES;
+    if (in && n) RtlCopyMemory(e->in, in, n);
+}
+
+static int FindRequest(ULONG code, int is9x)
+{
+    int i;
+    for (i = 0; i < R_COUNT; i++) {
+        if (is9x ? (kRequests[i].number9x && kRequests[i].number9x == code) : kRequests[i].ntCode == code)
+            return i;
+    }
+    return -1;
+}
+
+static int ShouldFail(ULONG code)
+{
+    if (!g_frame.failCode || g_frame.failCode != code) return 0;
+    if (g_frame.failCount < 0) return 1;
+    if (g_frame.failCount == 0) return 0;
+    g_frame.failCount--;
+    return 1;
+}
+
+/* Serves one touch request; returns the status and sets *written. */
+static NTSTATUS Serve(int r, int is9x, const UCHAR *in, ULONG inSize, UCHAR *out, ULONG outSize, ULONG *written)
+{
+    const Request *q = &kRequests[r];
+    ULONG need = is9x ? q->read9x : q->readSize;
+    ULONG writeMin = q->writeMax ? 1 : 0;
+    *written = 0;
+    if (inSize < writeMin || inSize > q->writeMax) return STATUS_INVALID_PARAMETER;
+    if (need && (!out || outSize < need)) return STATUS_BUFFER_TOO_SMALL;
+
+    switch (r) {
+    case R_FIRMWARE:
+        if (is9x && (SHORT)g_frame.driverVersion <= 0x0200) { out[0] = g_frame.firmware; out[1] = g_frame.touchType; }
+        else { out[0] = g_frame.touchType; out[1] = g_frame.firmware; }
+        break;
+    case R_BUZZER: g_frame.buzzer = in[0]; break;
+    case R_CONTRAST: g_frame.contrast = in[0]; break;
+    case R_INTENSITY:
+        if (is9x && inSize != 1) return STATUS_INVALID_PARAMETER;
+        g_frame.intensity = in[0];
+        break;
+    case R_LINE_TEST: case R_ANALOG_TEST:
+        if (is9x) RtlCopyMemory(out, g_testResult, SIM_TEST_RESULT_SIZE);
+        break;
+    case R_TEST_RESULT: RtlCopyMemory(out, g_testResult, SIM_TEST_RESULT_SIZE); break;
+    case R_IR_EVENT: case R_RES_EVENT:
+        RtlZeroMemory(out, need);
+        if (g_eventCount) {
+            RtlCopyMemory(out, g_events[g_eventHead], need);
+            g_eventHead = (g_eventHead + 1) % SIM_EVENT_MAX;
+            g_eventCount--;
+        }
+        break;
+    case R_COMMAND: break;
+    case R_LINE_TIMEOUT: g_frame.lineTimeout = in[0]; break;
+    case R_TOUCH_MODE: g_frame.touchMode = in[0]; break;
+    case R_WIDE_AREA: g_frame.wideArea = in[0]; break;
+    case R_DRIVER_VERSION:
+        out[0] = (UCHAR)(g_frame.driverVersion & 0xFF);
+        out[1] = (UCHAR)(g_frame.driverVersion >> 8);
+        break;
+    case R_IR_OFFSETS:
+        if (is9x ? (inSize != 1 && inSize != 5) : inSize != 5) return STATUS_INVALID_PARAMETER;
+        break;
+    case R_RES_OFFSETS:
+        if (is9x ? (inSize != 2 && inSize != 10) : inSize != 10) return STATUS_INVALID_PARAMETER;
+        break;
+    }
+    *written = need;
+    return STATUS_SUCCESS;
+}
+
+static NTSTATUS Complete(PIRP irp, NTSTATUS status, ULONG_PTR info)
+{
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = info;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+static NTSTATUS NTAPI DispatchCreate(PDEVICE_OBJECT dev, PIRP irp)
+{
+    PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
+    NTSTATUS status = STATUS_SUCCESS;
+    KIRQL irql;
+    if (dev != g_devCtl) {
+        ULONG access = sp->Parameters.Create.SecurityContext ? sp->Parameters.Create.SecurityContext->DesiredAccess : 0;
+        KeAcquireSpinLock(&g_lock, &irql);
+        if (g_frame.refuseOpen) status = STATUS_NO_SUCH_DEVICE;
+        Journal(SIM_KIND_OPEN, dev == g_dev9x ? SIM_DEV_9X : SIM_DEV_NT, NT_SUCCESS(status), access,
+                sp->Parameters.Create.ShareAccess, NULL, 0, 0);
+        KeReleaseSpinLock(&g_lock, irql);
+    }
+    return Complete(irp, status, 0);
+}
+
+static NTSTATUS NTAPI DispatchClose(PDEVICE_OBJECT dev, PIRP irp)
+{
+    (void)dev;
+    return Complete(irp, STATUS_SUCCESS, 0);
+}
+
+static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULONG *written)
+{
+    *written = 0;
+    switch (code) {
+    case SIMCTL_RESET: ResetState(); return STATUS_SUCCESS;
+    case SIMCTL_CLEAR_JOURNAL: g_journal.count = 0; return STATUS_SUCCESS;
+    case SIMCTL_SET_FRAME:
+        if (inSize != sizeof(SimFrame)) return STATUS_INVALID_PARAMETER;
+        RtlCopyMemory(&g_frame, buf, sizeof(SimFrame));
+        return STATUS_SUCCESS;
+    case SIMCTL_GET_FRAME:
+        if (outSize < sizeof(SimFrame)) return STATUS_BUFFER_TOO_SMALL;
+        RtlCopyMemory(buf, &g_frame, sizeof(SimFrame));
+        *written = sizeof(SimFrame);
+        return STATUS_SUCCESS;
+    case SIMCTL_GET_JOURNAL:
+        if (outSize < sizeof(SimJournal)) return STATUS_BUFFER_TOO_SMALL;
+        RtlCopyMemory(buf, &g_journal, sizeof(SimJournal));
+        *written = sizeof(SimJournal);
+        return STATUS_SUCCESS;
+    case SIMCTL_PUSH_EVENT:
+        if (inSize == 0 || inSize > 6 || g_eventCount >= SIM_EVENT_MAX) return STATUS_INVALID_PARAMETER;
+        RtlZeroMemory(g_events[(g_eventHead + g_eventCount) % SIM_EVENT_MAX], 6);
+        RtlCopyMemory(g_events[(g_eventHead + g_eventCount) % SIM_EVENT_MAX], buf, inSize);
+        g_eventCount++;
+        return STATUS_SUCCESS;
+    case SIMCTL_SET_TEST_RESULT:
+        if (inSize != SIM_TEST_RESULT_SIZE) return STATUS_INVALID_PARAMETER;
+        RtlCopyMemory(g_testResult, buf, SIM_TEST_RESULT_SIZE);
+        return STATUS_SUCCESS;
+    }
+    return STATUS_INVALID_DEVICE_REQUEST;
+}
+
+static NTSTATUS NTAPI DispatchIoctl(PDEVICE_OBJECT dev, PIRP irp)
+{
+    PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
+    ULONG code = sp->Parameters.DeviceIoControl.IoControlCode;
+    ULONG inSize = sp->Parameters.DeviceIoControl.InputBufferLength;
+    ULONG outSize = sp->Parameters.DeviceIoControl.OutputBufferLength;
+    ULONG method = code & 3;
+    UCHAR *in, *out;
+    ULONG written = 0;
+    NTSTATUS status;
+    KIRQL irql;
+    int is9x = dev == g_dev9x;
+    int r;
+
+    /* Buffers by transfer method: 9x numbers pick theirs from their low two bits. */
+    if (method == METHOD_NEITHER) {
+        in = (UCHAR *)sp->Parameters.DeviceIoControl.Type3InputBuffer;
+        out = (UCHAR *)irp->UserBuffer;
+    } else if (method == METHOD_BUFFERED) {
+        in = out = (UCHAR *)irp->AssociatedIrp.SystemBuffer;
+    } else {
+        in = (UCHAR *)irp->AssociatedIrp.SystemBuffer;
+        out = irp->MdlAddress ? (UCHAR *)MmGetSystemAddressForMdlSafe(irp->MdlAddress, NormalPagePriority) : NULL;
+    }
+
+    KeAcquireSpinLock(&g_lock, &irql);
+    if (dev == g_devCtl) {
+        status = Control(code, in, inSize, outSize, &written);
+        KeReleaseSpinLock(&g_lock, irql);
+        return Complete(irp, status, written);
+    }
+    r = FindRequest(code, is9x);
+    if (r < 0) status = STATUS_INVALID_DEVICE_REQUEST;
+    else if (ShouldFail(code)) status = STATUS_UNSUCCESSFUL;
+    else status = Serve(r, is9x, in, inSize, out, outSize, &written);
+    Journal(SIM_KIND_IOCTL, is9x ? SIM_DEV_9X : SIM_DEV_NT, NT_SUCCESS(status), code, 0, in, inSize, outSize);
+    KeReleaseSpinLock(&g_lock, irql);
+    return Complete(irp, status, written);
+}
+
+static NTSTATUS MakeDevice(PDRIVER_OBJECT drv, const WCHAR *name, const WCHAR *link, PDEVICE_OBJECT *dev)
+{
+    UNICODE_STRING n, l;
+    NTSTATUS status;
+    RtlInitUnicodeString(&n, name);
+    RtlInitUnicodeString(&l, link);
+    status = IoCreateDevice(drv, 0, &n, FILE_DEVICE_UNKNOWN, 0, FALSE, dev);
+    if (!NT_SUCCESS(status)) return status;
+    (*dev)->Flags |= DO_BUFFERED_IO;
+    return IoCreateSymbolicLink(&l, &n);
+}
+
+static void NTAPI Unload(PDRIVER_OBJECT drv)
+{
+    UNICODE_STRING l;
+    (void)drv;
+    RtlInitUnicodeString(&l, L"\\DosDevices\\ZARVIX"); IoDeleteSymbolicLink(&l);
+    RtlInitUnicodeString(&l, L"\\DosDevices\\WELMAR"); IoDeleteSymbolicLink(&l);
+    RtlInitUnicodeString(&l, L"\\DosDevices\\ZARVIXSIM"); IoDeleteSymbolicLink(&l);
+    if (g_devNt) IoDeleteDevice(g_devNt);
+    if (g_dev9x) IoDeleteDevice(g_dev9x);
+    if (g_devCtl) IoDeleteDevice(g_devCtl);
+}
+
+NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT drv, PUNICODE_STRING path)
+{
+    NTSTATUS status;
+    (void)path;
+    KeInitializeSpinLock(&g_lock);
+    ResetState();
+    drv->MajorFunction[IRP_MJ_CREATE] = DispatchCreate;
+    drv->MajorFunction[IRP_MJ_CLOSE] = DispatchClose;
+    drv->MajorFunction[IRP_MJ_DEVICE_CONTROL] = DispatchIoctl;
+    drv->DriverUnload = Unload;
+    status = MakeDevice(drv, L"\\Device\\Zarvix", L"\\DosDevices\\ZARVIX", &g_devNt);
+    if (NT_SUCCESS(status)) status = MakeDevice(drv, L"\\Device\\Welmar", L"\\DosDevices\\WELMAR", &g_dev9x);
+    if (NT_SUCCESS(status)) status = MakeDevice(drv, L"\\Device\\ZarvixSim", L"\\DosDevices\\ZARVIXSIM", &g_devCtl);
+    return status;
+}
