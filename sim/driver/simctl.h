@@ -34,7 +34,7 @@ typedef struct SimFrame {
     unsigned char touchType;
     unsigned char firmware;
     unsigned short driverVersion;
-    unsigned char refuseOpen;      /* nonzero: every open of ZARVIX/WELMAR fails (no driver) */
+    unsigned char refuseOpen;      /* nonzero: ZARVIX and WELMAR vanish (no driver) */
     unsigned char pad[3];
     unsigned long failCode;        /* request code (NT) or number (9x) that fails; 0 = none */
     long failCount;                /* how many times it fails; -1 = always */

@@ -45,6 +45,25 @@ static UCHAR g_events[SIM_EVENT_MAX][6];
 static ULONG g_eventHead, g_eventCount;
 static KSPIN_LOCK g_lock;
 
+static int g_linksPresent;
+
+/* "No driver": the device names disappear, as when the driver is not loaded. */
+static void SetLinks(int present)
+{
+    UNICODE_STRING n, l;
+    if (present == g_linksPresent) return;
+    if (present) {
+        RtlInitUnicodeString(&n, L"\\Device\\Zarvix"); RtlInitUnicodeString(&l, L"\\DosDevices\\ZARVIX");
+        IoCreateSymbolicLink(&l, &n);
+        RtlInitUnicodeString(&n, L"\\Device\\Welmar"); RtlInitUnicodeString(&l, L"\\DosDevices\\WELMAR");
+        IoCreateSymbolicLink(&l, &n);
+    } else {
+        RtlInitUnicodeString(&l, L"\\DosDevices\\ZARVIX"); IoDeleteSymbolicLink(&l);
+        RtlInitUnicodeString(&l, L"\\DosDevices\\WELMAR"); IoDeleteSymbolicLink(&l);
+    }
+    g_linksPresent = present;
+}
+
 static void ResetState(void)
 {
     RtlZeroMemory(&g_frame, sizeof g_frame);
@@ -176,11 +195,12 @@ static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULO
 {
     *written = 0;
     switch (code) {
-    case SIMCTL_RESET: ResetState(); return STATUS_SUCCESS;
+    case SIMCTL_RESET: ResetState(); SetLinks(1); return STATUS_SUCCESS;
     case SIMCTL_CLEAR_JOURNAL: g_journal.count = 0; return STATUS_SUCCESS;
     case SIMCTL_SET_FRAME:
         if (inSize != sizeof(SimFrame)) return STATUS_INVALID_PARAMETER;
         RtlCopyMemory(&g_frame, buf, sizeof(SimFrame));
+        SetLinks(!g_frame.refuseOpen);
         return STATUS_SUCCESS;
     case SIMCTL_GET_FRAME:
         if (outSize < sizeof(SimFrame)) return STATUS_BUFFER_TOO_SMALL;
@@ -283,5 +303,6 @@ NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT drv, PUNICODE_STRING path)
     status = MakeDevice(drv, L"\\Device\\Zarvix", L"\\DosDevices\\ZARVIX", &g_devNt);
     if (NT_SUCCESS(status)) status = MakeDevice(drv, L"\\Device\\Welmar", L"\\DosDevices\\WELMAR", &g_dev9x);
     if (NT_SUCCESS(status)) status = MakeDevice(drv, L"\\Device\\ZarvixSim", L"\\DosDevices\\ZARVIXSIM", &g_devCtl);
+    g_linksPresent = 1;
     return status;
 }

@@ -1,0 +1,27 @@
+// A fresh Pellux.dll against a freshly reset simulated driver.
+#pragma once
+#include <gtest/gtest.h>
+#include <memory>
+#include "journal.h"
+#include "pellux_lib.h"
+#include "sim_driver.h"
+
+class PelluxTest : public ::testing::Test {
+protected:
+    SimDriver sim;
+    std::unique_ptr<PelluxLib> lib;
+
+    // Frame and driver for this test; the library is loaded anew and the journal emptied.
+    void Use(BYTE touchType, WORD driverVersion, BYTE firmware = 0x25)
+    {
+        ASSERT_TRUE(sim.ok()) << "simulated driver control device not reachable";
+        ASSERT_TRUE(sim.UseFrame(touchType, driverVersion, firmware));
+        lib.reset();
+        lib = std::make_unique<PelluxLib>();
+        ASSERT_TRUE(lib->complete()) << "Pellux.dll missing or incomplete";
+        ASSERT_TRUE(sim.ClearJournal());
+    }
+    void SetUp() override { Use(65, 0x0203); }
+    std::vector<Call> Sent() { return Calls(sim.Journal()); }
+    void Forget() { ASSERT_TRUE(sim.ClearJournal()); }
+};

@@ -1,0 +1,75 @@
+#include "sim_driver.h"
+
+SimDriver::SimDriver()
+{
+    handle_ = CreateFileA(SIMCTL_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+SimDriver::~SimDriver()
+{
+    if (ok())
+        CloseHandle(handle_);
+}
+
+bool SimDriver::Control(DWORD code, const void *in, DWORD inSize, void *out, DWORD outSize)
+{
+    DWORD returned = 0;
+    return ok() && DeviceIoControl(handle_, code, const_cast<void *>(in), inSize, out, outSize, &returned, nullptr);
+}
+
+bool SimDriver::Reset() { return Control(SIMCTL_RESET, nullptr, 0, nullptr, 0); }
+
+SimFrame SimDriver::Frame()
+{
+    SimFrame frame = {};
+    Control(SIMCTL_GET_FRAME, nullptr, 0, &frame, sizeof frame);
+    return frame;
+}
+
+bool SimDriver::SetFrame(const SimFrame &frame) { return Control(SIMCTL_SET_FRAME, &frame, sizeof frame, nullptr, 0); }
+
+bool SimDriver::UseFrame(BYTE touchType, WORD driverVersion, BYTE firmware)
+{
+    if (!Reset())
+        return false;
+    SimFrame frame = Frame();
+    frame.touchType = touchType;
+    frame.driverVersion = driverVersion;
+    frame.firmware = firmware;
+    return SetFrame(frame);
+}
+
+bool SimDriver::FailRequest(DWORD code, long count)
+{
+    SimFrame frame = Frame();
+    frame.failCode = code;
+    frame.failCount = count;
+    return SetFrame(frame);
+}
+
+bool SimDriver::RefuseOpens(bool refuse)
+{
+    SimFrame frame = Frame();
+    frame.refuseOpen = refuse ? 1 : 0;
+    return SetFrame(frame);
+}
+
+bool SimDriver::PushEvent(const BYTE *record, DWORD size) { return Control(SIMCTL_PUSH_EVENT, record, size, nullptr, 0); }
+
+bool SimDriver::SetTestResult(const BYTE *result, DWORD size)
+{
+    return Control(SIMCTL_SET_TEST_RESULT, result, size, nullptr, 0);
+}
+
+bool SimDriver::ClearJournal() { return Control(SIMCTL_CLEAR_JOURNAL, nullptr, 0, nullptr, 0); }
+
+std::vector<SimEntry> SimDriver::Journal()
+{
+    static SimJournal journal;
+    std::vector<SimEntry> entries;
+    if (!Control(SIMCTL_GET_JOURNAL, nullptr, 0, &journal, sizeof journal))
+        return entries;
+    DWORD n = journal.count < SIM_JOURNAL_MAX ? journal.count : SIM_JOURNAL_MAX;
+    entries.assign(journal.entries, journal.entries + n);
+    return entries;
+}

@@ -1,0 +1,33 @@
+// Steers and reads the simulated touch driver through its control device.
+#pragma once
+#include <windows.h>
+#include <vector>
+#include "simctl.h"
+
+class SimDriver {
+public:
+    SimDriver();
+    ~SimDriver();
+    SimDriver(const SimDriver &) = delete;
+    SimDriver &operator=(const SimDriver &) = delete;
+
+    bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+    // Default frame (infrared type 65, firmware 0x25, driver 0x0203), empty journal.
+    bool Reset();
+    SimFrame Frame();
+    bool SetFrame(const SimFrame &frame);
+    // Convenience: reset, then set type, firmware and driver version.
+    bool UseFrame(BYTE touchType, WORD driverVersion, BYTE firmware = 0x25);
+    // Makes request `code` fail `count` times (-1: always).
+    bool FailRequest(DWORD code, long count = -1);
+    bool RefuseOpens(bool refuse);
+    bool PushEvent(const BYTE *record, DWORD size);
+    bool SetTestResult(const BYTE *result, DWORD size);
+    bool ClearJournal();
+    std::vector<SimEntry> Journal();
+
+private:
+    bool Control(DWORD code, const void *in, DWORD inSize, void *out, DWORD outSize);
+    HANDLE handle_;
+};
