@@ -1,0 +1,149 @@
+#include "process.h"
+
+namespace {
+
+struct FindData {
+    DWORD pid;
+    const wchar_t *className;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND hwnd, LPARAM param)
+{
+    FindData *data = reinterpret_cast<FindData *>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != data->pid || !IsWindowVisible(hwnd))
+        return TRUE;
+    if (data->className) {
+        wchar_t name[64] = L"";
+        GetClassNameW(hwnd, name, 64);
+        if (lstrcmpW(name, data->className) != 0)
+            return TRUE;
+    }
+    data->found = hwnd;
+    return FALSE;
+}
+
+std::wstring TextOf(HWND hwnd)
+{
+    if (!hwnd)
+        return L"";
+    wchar_t buffer[2048] = L"";
+    GetWindowTextW(hwnd, buffer, 2048);
+    return buffer;
+}
+
+}  // namespace
+
+std::wstring BesideTest(const std::wstring &fileName)
+{
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir = path;
+    dir.erase(dir.find_last_of(L"\\/") + 1);
+    return dir + fileName;
+}
+
+ChildProcess::~ChildProcess()
+{
+    Kill();
+}
+
+bool ChildProcess::Start(const std::wstring &commandLine, const std::wstring &workDir)
+{
+    Kill();
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    std::wstring cmd = commandLine;  // CreateProcessW may write to it
+    return CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          workDir.empty() ? nullptr : workDir.c_str(), &si, &info_) != 0;
+}
+
+bool ChildProcess::Wait(DWORD limitMs, DWORD *exitCode)
+{
+    if (!info_.hProcess || WaitForSingleObject(info_.hProcess, limitMs) != WAIT_OBJECT_0)
+        return false;
+    if (exitCode)
+        GetExitCodeProcess(info_.hProcess, exitCode);
+    return true;
+}
+
+bool ChildProcess::Running() const
+{
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void ChildProcess::Kill()
+{
+    if (!info_.hProcess)
+        return;
+    if (Running()) {
+        TerminateProcess(info_.hProcess, 0xDEAD);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+    info_ = {};
+}
+
+HWND WaitForWindow(DWORD pid, const wchar_t *className, DWORD limitMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        FindData data = {pid, className, nullptr};
+        EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&data));
+        if (data.found)
+            return data.found;
+        if (GetTickCount() - start >= limitMs)
+            return nullptr;
+        Sleep(50);
+    }
+}
+
+HWND WaitForMessageBox(DWORD pid, DWORD limitMs)
+{
+    return WaitForWindow(pid, L"#32770", limitMs);
+}
+
+MessageBoxSeen ReadMessageBox(HWND box)
+{
+    MessageBoxSeen seen;
+    seen.caption = TextOf(box);
+    seen.text = TextOf(GetDlgItem(box, 0xFFFF));  // the message text static
+    HWND icon = GetDlgItem(box, 0x0440);           // the icon static
+    DWORD_PTR image = 0;  // a handle, not a pointer: fine across processes
+    seen.hasIcon = icon && SendMessageTimeoutW(icon, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &image) && image != 0;
+    return seen;
+}
+
+void PressOk(HWND box)
+{
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+RunResult RunAnswering(const std::wstring &commandLine, DWORD limitMs, const std::wstring &workDir)
+{
+    RunResult result;
+    ChildProcess child;
+    if (!child.Start(commandLine, workDir))
+        return result;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < limitMs) {
+        if (child.Wait(0, &result.exitCode)) {
+            result.finished = true;
+            return result;
+        }
+        HWND box = WaitForMessageBox(child.pid(), 100);
+        if (box) {
+            Sleep(100);  // let the box finish laying out its controls
+            result.boxes.push_back(ReadMessageBox(box));
+            PressOk(box);
+            // Wait for this box to go before looking for the next one.
+            for (int i = 0; i < 100 && IsWindow(box) && IsWindowVisible(box); ++i)
+                Sleep(20);
+        }
+    }
+    child.Kill();
+    return result;
+}

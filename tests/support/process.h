@@ -1,0 +1,56 @@
+// Runs a program under test as its own process, answers its message boxes
+// and never waits forever.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+
+struct MessageBoxSeen {
+    std::wstring caption;
+    std::wstring text;
+    bool hasIcon = false;  // the box shows an icon (which one cannot be read across processes)
+};
+
+struct RunResult {
+    bool finished = false;  // false: killed after the time limit
+    DWORD exitCode = 0;
+    std::vector<MessageBoxSeen> boxes;  // in the order they appeared; each was answered with OK
+};
+
+// Full path of a file next to the running test program.
+std::wstring BesideTest(const std::wstring &fileName);
+
+// Starts `commandLine` in `workDir` (empty: the test's own) and waits up to
+// `limitMs`, answering every message box of the process with OK. A process
+// still running at the limit is terminated.
+RunResult RunAnswering(const std::wstring &commandLine, DWORD limitMs, const std::wstring &workDir = L"");
+
+// A started process that the caller drives; terminated on destruction if still running.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
+
+    bool Start(const std::wstring &commandLine, const std::wstring &workDir = L"");
+    DWORD pid() const { return info_.dwProcessId; }
+    HANDLE handle() const { return info_.hProcess; }
+    // Waits for the end; false on timeout.
+    bool Wait(DWORD limitMs, DWORD *exitCode = nullptr);
+    bool Running() const;
+    void Kill();
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+// The first visible top-level window of process `pid` with class `className`
+// (nullptr: any class), waiting up to `limitMs`.
+HWND WaitForWindow(DWORD pid, const wchar_t *className, DWORD limitMs);
+
+// A message box (dialog class #32770) of `pid`, waiting up to `limitMs`.
+HWND WaitForMessageBox(DWORD pid, DWORD limitMs);
+MessageBoxSeen ReadMessageBox(HWND box);
+// Closes a message box as the OK button would.
+void PressOk(HWND box);
