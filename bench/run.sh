@@ -1,0 +1,9 @@
+#!/bin/bash
+# Runs a benchmark program under Wine with the test rig's prefix and simulated
+# driver. Usage: bench/run.sh <program name> [args...]  (after scripts/test.sh has built the tree)
+set -u
+cd "$(dirname "$0")/.."
+export TOUCH_BUILD_DIR="$PWD/build/test"
+tests/rig/prepare.sh "$TOUCH_BUILD_DIR" >/dev/null || exit 1
+program="$1"; shift
+exec tests/rig/run-test.sh "$TOUCH_BUILD_DIR" 600 - "$TOUCH_BUILD_DIR/bin/$program.exe" "$@"
