@@ -1,0 +1,196 @@
+// Moxtel.exe run as its own process against the simulated driver and the
+// real Pellux.dll: what reaches the driver, the exit code and the message
+// boxes. The message tests run twice, in English and (LC_ALL=de_DE) German.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include "journal.h"
+#include "process.h"
+#include "sim_driver.h"
+#include "tool_folder.h"
+
+namespace {
+
+constexpr DWORD kLimitMs = 20000;
+
+std::wstring Tool()
+{
+    return BesideTest(L"Moxtel.exe");
+}
+
+RunResult RunTool(const std::wstring &program, const std::wstring &arguments, const std::wstring &workDir = L"")
+{
+    return RunAnswering(L"\"" + program + L"\"" + arguments, kLimitMs, workDir);
+}
+
+// The journal a mode switch leaves on an infrared frame with a newer driver:
+// type read, buzzer, then SetTouchMode's own type and version reads.
+std::vector<Call> SwitchCalls(BYTE buzzer, BYTE mode)
+{
+    return {{nt::FIRMWARE, {}}, {nt::BUZZER, {buzzer}}, {nt::FIRMWARE, {}}, {nt::VERSION, {}},
+            {nt::TOUCH_MODE, {mode}}};
+}
+
+class ModeTool : public ::testing::Test {
+protected:
+    SimDriver sim;
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << "simulated driver control device not reachable";
+        ASSERT_TRUE(sim.UseFrame(65, 0x0203));
+        ASSERT_TRUE(sim.ClearJournal());
+    }
+    void TearDown() override { sim.RefuseOpens(false); }
+    std::vector<Call> Sent() { return Calls(sim.Journal()); }
+};
+
+TEST_F(ModeTool, ArgumentTableReachesTheDriver)
+{
+    struct {
+        const wchar_t *arguments;  // as they follow the quoted program name
+        BYTE buzzer, mode;
+    } cases[] = {
+        {L" off", 0, 0},        {L"    off", 0, 0},     {L" static", 5, 12},    {L" dynamic", 5, 9},
+        {L"", 5, 9},            {L" Off", 5, 9},        {L" OFF", 5, 9},        {L" off ", 5, 9},
+        {L" offline", 5, 9},    {L" unknown", 5, 9},    {L" Static", 5, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "arguments [" << std::string(c.arguments, c.arguments + wcslen(c.arguments)) << "]");
+        ASSERT_TRUE(sim.ClearJournal());
+        RunResult r = RunTool(Tool(), c.arguments);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1u);
+        EXPECT_TRUE(r.boxes.empty());
+        EXPECT_EQ(Sent(), SwitchCalls(c.buzzer, c.mode));
+    }
+}
+
+TEST_F(ModeTool, QuestionMarkShowsHelpAndSendsNothing)
+{
+    const wchar_t help[] =
+        L"Moxtel.exe [ dynamic | static | off | installBootOff | uninstallBootOff ]  /? \r\n\r\n"
+        L"{without param}\tTouch mode dynamic\r\ndynamic\t\tTouch mode dynamic\r\nstatic\t\tTouch mode static\r\n"
+        L"off\t\tTouch off\r\n\r\ninstallBootOff\tInstall Moxtel to disable touch during boot\r\n"
+        L"uninstallBootOff\tUninstall Moxtel to disable touch during boot\r\n\r\n/?\t\tHelp";
+    for (const wchar_t *arguments : {L" /?", L" off?", L" installBootOff?"}) {
+        SCOPED_TRACE(::testing::Message() << "arguments " << std::string(arguments, arguments + wcslen(arguments)));
+        ASSERT_TRUE(sim.ClearJournal());
+        RunResult r = RunTool(Tool(), arguments);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0u);
+        ASSERT_EQ(r.boxes.size(), 1u);
+        EXPECT_EQ(r.boxes[0].caption, L"Moxtel Help");
+        EXPECT_EQ(r.boxes[0].text, help);
+        EXPECT_FALSE(r.boxes[0].hasIcon);
+        EXPECT_TRUE(Sent().empty());
+    }
+}
+
+TEST_F(ModeTool, RefusedModeStillEndsWithOne)
+{
+    struct {
+        const char *frame;
+        BYTE touchType;
+        WORD driver;
+        std::vector<Call> sent;
+    } cases[] = {
+        // SetTouchMode refuses a resistive frame before reading the version.
+        {"resistive", 5, 0x0203, {{nt::FIRMWARE, {}}, {nt::BUZZER, {5}}, {nt::FIRMWARE, {}}}},
+        {"old driver", 65, 0x0200, {{nt::FIRMWARE, {}}, {nt::BUZZER, {5}}, {nt::FIRMWARE, {}}, {nt::VERSION, {}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frame);
+        ASSERT_TRUE(sim.UseFrame(c.touchType, c.driver));
+        ASSERT_TRUE(sim.ClearJournal());
+        RunResult r = RunTool(Tool(), L" static");
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1u);
+        EXPECT_TRUE(r.boxes.empty());
+        EXPECT_EQ(Sent(), c.sent);
+    }
+}
+
+TEST_F(ModeTool, NoDriverSetsNothingSilently)
+{
+    ASSERT_TRUE(sim.RefuseOpens(true));
+    RunResult r = RunTool(Tool(), L" off");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_TRUE(Sent().empty());
+}
+
+// The language the rig runs this program in (and so the tool, which inherits it).
+bool ExpectGerman()
+{
+    const char *language = std::getenv("MOXTEL_TEST_LANGUAGE");
+    return language && std::strcmp(language, "de") == 0;
+}
+
+TEST(ModeLanguage, RigSetsTheExpectedLanguage)
+{
+    EXPECT_EQ(PRIMARYLANGID(GetUserDefaultLangID()), ExpectGerman() ? LANG_GERMAN : LANG_ENGLISH);
+}
+
+const wchar_t *NoLibraryText()
+{
+    return ExpectGerman()
+               ? L"Die zur Kommunikation mit dem Touchtreiber notwendige \nPellux.DLL konnte nicht gefunden werden !"
+               : L"The Pellux.DLL could not be found !\nCheck your directory for the missing file !";
+}
+
+const wchar_t *NoFunctionText()
+{
+    return ExpectGerman() ? L"Die aufgerufene DLL-Funktion konnte nicht\n in Pellux.DLL gefunden werden !"
+                          : L"The called DLL-function could not be found in Pellux.DLL\nCheck for missing function !";
+}
+
+const wchar_t *ErrorCaption()
+{
+    return ExpectGerman() ? L"VARNO Moxtel.exe : Fehlermeldung !" : L"VARNO Moxtel.exe: Error occured !";
+}
+
+class ModeMessages : public ModeTool {
+protected:
+    // One error box with `text`, exit 0, and nothing reached the driver.
+    void ExpectErrorBox(const RunResult &r, const wchar_t *text)
+    {
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0u);
+        ASSERT_EQ(r.boxes.size(), 1u);
+        EXPECT_EQ(r.boxes[0].text, text);
+        EXPECT_EQ(r.boxes[0].caption, ErrorCaption());
+        EXPECT_TRUE(r.boxes[0].hasIcon);
+        EXPECT_TRUE(Sent().empty());
+    }
+};
+
+TEST_F(ModeMessages, MissingLibrary)
+{
+    ToolFolder alone(L"moxtel_alone");
+    ASSERT_TRUE(alone.Add(Tool(), L"Moxtel.exe"));
+    ExpectErrorBox(RunTool(alone.File(L"Moxtel.exe"), L" off"), NoLibraryText());
+}
+
+TEST_F(ModeMessages, LibraryInCurrentDirectoryIsNotLoaded)
+{
+    ToolFolder alone(L"moxtel_planted_tool");
+    ToolFolder planted(L"moxtel_planted_cwd");
+    ASSERT_TRUE(alone.Add(Tool(), L"Moxtel.exe"));
+    // The real library: had it been loaded, it would have read the touch type.
+    ASSERT_TRUE(planted.Add(BesideTest(L"Pellux.dll"), L"pellux.dll"));
+    ExpectErrorBox(RunTool(alone.File(L"Moxtel.exe"), L" off", planted.path()), NoLibraryText());
+}
+
+TEST_F(ModeMessages, LibraryWithoutNeededFunction)
+{
+    for (const wchar_t *standIn : {L"standin_no_mode", L"standin_no_type"}) {
+        SCOPED_TRACE(std::string(standIn, standIn + wcslen(standIn)));
+        ToolFolder folder(standIn);
+        ASSERT_TRUE(folder.Add(Tool(), L"Moxtel.exe"));
+        ASSERT_TRUE(folder.Add(BesideTest(std::wstring(standIn) + L"\\pellux.dll"), L"pellux.dll"));
+        ExpectErrorBox(RunTool(folder.File(L"Moxtel.exe"), L" static"), NoFunctionText());
+    }
+}
+
+}  // namespace

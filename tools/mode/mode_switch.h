@@ -1,0 +1,14 @@
+// Sets buzzer length and touch mode through the touch API library.
+#pragma once
+
+enum class SwitchOutcome {
+    NoLibrary,   // pellux.dll could not be loaded
+    NoFunction,  // a function the tool needs is missing from it
+    NoFrame,     // no driver or frame answered: nothing was set
+    ModeSent,    // SetTouchMode was called (whatever it returned)
+};
+
+SwitchOutcome SwitchTouchMode(unsigned buzzerLength, unsigned touchMode);
+
+// The tool's exit code: 1 once SetTouchMode was called, 0 otherwise.
+int ExitCodeFor(SwitchOutcome outcome);
