@@ -14,6 +14,14 @@ const CalibRecord kExpected = {36, 0, 4096, 4058, 4060, 4058};
 const Call kNeutralOffsets = {nt::RES_OFFSETS, Words({1, 0, 0, 4095, 4095})};
 const Call kBuzz = {nt::BUZZER, {3}};
 
+COLORREF ScreenPixel(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    COLORREF colour = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 TEST(OrvendaPlatform, RunsAsNtOnTheTestScreen)
 {
     ASSERT_EQ(GetVersion() & 0x80000000u, 0u);
@@ -93,8 +101,12 @@ TEST_F(Orvenda, EscapeOnTheTestScreenEndsWithZero)
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
     ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
     Sleep(300);
-    Key(VK_SPACE);  // redraws; must not end anything
-    EXPECT_EQ(WaitForEnd(500), kStillRunning);
+    // A dot drawn on the test screen is wiped by Space, which ends nothing.
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 500));
+    ASSERT_TRUE(WaitUntil([] { return ScreenPixel(300, 500) == RGB(0, 0, 0); }, 3000)) << "no dot drawn";
+    Key(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([] { return ScreenPixel(300, 500) == RGB(255, 255, 255); }, 3000)) << "not wiped";
+    EXPECT_EQ(WaitForEnd(300), kStillRunning);
     Key(VK_ESCAPE);
     EXPECT_EQ(WaitForEnd(), 0u);
     CalibRecord record = {};
@@ -140,6 +152,20 @@ TEST_F(Orvenda, SecondInstanceShowsMessageTenAndLeavesTheFirst)
     EXPECT_TRUE(WaitForCount(nt::BUZZER, 1));
     Key(VK_ESCAPE);
     EXPECT_EQ(WaitForEnd(), 0u);
+}
+
+TEST_F(Orvenda, RefusedOffsetsEndWithMinusOneAndNoMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_TRUE(sim.FailRequest(nt::RES_OFFSETS));
+    ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
+    // A message box would keep the program running past the limit.
+    EXPECT_EQ(WaitForEnd(), 0xFFFFFFFFu);
+    CalibRecord record = {};
+    ASSERT_TRUE(ReadRecord(kNtKey, record));
+    EXPECT_EQ(record, kExpected) << "the record is stored before the driver is asked";
 }
 
 // The driver key made volatile: Windows (and Wine) refuse to create a
