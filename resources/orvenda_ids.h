@@ -1,0 +1,9 @@
+/* String ids of the calibration program (German texts only). */
+#ifndef ORVENDA_IDS_H
+#define ORVENDA_IDS_H
+#define IDS_ORVENDA_PLATFORM  1
+#define IDS_ORVENDA_NO_PELLUX 2
+#define IDS_ORVENDA_CAPTION   3
+#define IDS_ORVENDA_REGISTRY  6
+#define IDS_ORVENDA_SECOND    10
+#endif

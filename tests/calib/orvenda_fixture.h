@@ -1,0 +1,57 @@
+// Orvenda.exe as its own process against the simulated driver (a resistive
+// frame with a driver that takes offsets) and the test prefix's registry.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "calib_math.h"
+#include "journal.h"
+#include "process.h"
+#include "sim_driver.h"
+
+constexpr char kNtKey[] = "System\\CurrentControlSet\\Services\\Zarvix\\Parameters\\ResistivType";
+constexpr char k9xKey[] = "System\\CurrentControlSet\\Services\\Class\\Touch\\0000\\DevResistiv";
+constexpr BYTE kResistive = 3;
+
+// The six values as REG_DWORDs; false if the key or any value is missing.
+bool ReadRecord(const char *path, CalibRecord &record);
+bool WriteRecord(const char *path, const CalibRecord &record);
+// Wine's per-program Windows version for Orvenda.exe; nullptr removes it.
+bool SetOrvendaVersion(const wchar_t *version);
+bool WaitUntil(const std::function<bool()> &condition, DWORD limitMs);
+std::ostream &operator<<(std::ostream &os, const CalibRecord &r);
+
+// Texts of the program's message boxes.
+extern const wchar_t kCaption[];
+extern const wchar_t kTextSecond[];
+extern const wchar_t kTextRegistry[];
+extern const wchar_t kTextPlatform[];
+extern const wchar_t kTextNoPellux[];
+
+class OrvendaTest : public ::testing::Test {
+protected:
+    SimDriver sim;
+    ChildProcess child;
+    HWND window = nullptr;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static std::wstring CommandLine();
+    // Starts the program and waits for its window.
+    void Start();
+    // A touch: button down and the lift, posted to the window.
+    void Touch(int x, int y);
+    void Key(WPARAM vk);
+    std::vector<Call> Sent() { return Calls(sim.Journal()); }
+    size_t Count(DWORD code);
+    // Waits until the journal holds `n` requests of `code`.
+    bool WaitForCount(DWORD code, size_t n, DWORD limitMs = 5000);
+    // Touches all four targets at `points` (each must be accepted), without the last lift.
+    void TouchAllTargets(const ScreenPoint points[4], DWORD buzzerCode);
+    // Waits for the end and returns the exit code (kStillRunning if it did not end).
+    static constexpr DWORD kStillRunning = 0xFFFFFFFEu;
+    DWORD WaitForEnd(DWORD limitMs = 10000);
+};

@@ -1,0 +1,5 @@
+// The program's message boxes: German texts from the string table.
+#pragma once
+#include <windows.h>
+
+void ShowError(UINT textId);
