@@ -1,0 +1,184 @@
+// The tool's dialog driven in this process. The shell offers no way to read
+// a tray record back, so a recorder stands in for Shell_NotifyIconA.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brennik_ids.h"
+#include "tray_dialog.h"
+#include "tray_fixture_ids.h"
+
+namespace {
+
+using Pixels = std::vector<uint32_t>;
+
+// The colour pixels of an icon (empty for none), so that tests can tell
+// which resource a handle came from after the tool has destroyed it.
+Pixels PixelsOf(HICON icon, SIZE *size = nullptr) {
+    Pixels pixels;
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return pixels;
+    BITMAP bm{};
+    GetObject(info.hbmColor, sizeof(bm), &bm);
+    if (size) *size = {bm.bmWidth, bm.bmHeight};
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    pixels.resize(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, info.hbmColor, 0, bm.bmHeight, pixels.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+Pixels ResourceIcon(int id) {
+    HICON icon = static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    Pixels pixels = PixelsOf(icon);
+    DestroyIcon(icon);
+    return pixels;
+}
+
+struct Record {
+    DWORD what;
+    NOTIFYICONDATAA data;
+    std::string tip;
+    Pixels icon;
+    SIZE iconSize;
+};
+std::vector<Record> g_records;
+
+BOOL WINAPI RecordNotify(DWORD what, PNOTIFYICONDATAA data) {
+    Record r{what, *data, data->szTip, {}, {0, 0}};
+    r.icon = PixelsOf(data->hIcon, &r.iconSize);
+    g_records.push_back(r);
+    return TRUE;
+}
+
+class TrayDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        g_records.clear();
+        tray::SetNotifier(RecordNotify);
+        normalIcon_ = ResourceIcon(IDI_BRENNIK_NORMAL);
+        rightIcon_ = ResourceIcon(IDI_BRENNIK_RIGHT);
+        ASSERT_EQ(normalIcon_.size(), 256u);
+        ASSERT_NE(normalIcon_, rightIcon_);
+    }
+    void TearDown() override {
+        if (dialog_) DestroyWindow(dialog_);
+        tray::SetNotifier(nullptr);
+        SwapMouseButton(FALSE);
+    }
+    void Open(int templateId) {
+        dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr,
+                                     tray::DialogProc, 0);
+        ASSERT_NE(dialog_, nullptr);
+    }
+    void Callback(LPARAM mouseMessage) { SendMessageA(dialog_, WM_APP + 100, 1006, mouseMessage); }
+    // Every record names this dialog, the icon id and the callback, in the first form.
+    void ExpectHeader(const Record &r) {
+        EXPECT_EQ(r.data.cbSize, static_cast<DWORD>(NOTIFYICONDATAA_V1_SIZE));
+        EXPECT_EQ(r.data.hWnd, dialog_);
+        EXPECT_EQ(r.data.uID, 1006u);
+        EXPECT_EQ(r.data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+        EXPECT_EQ(r.data.uCallbackMessage, 0x8064u);
+    }
+    void ExpectState(const Record &r, const std::string &tip, const Pixels &icon) {
+        ExpectHeader(r);
+        EXPECT_EQ(r.what, static_cast<DWORD>(NIM_MODIFY));
+        EXPECT_EQ(r.tip, tip);
+        EXPECT_EQ(r.icon, icon);
+        EXPECT_EQ(r.iconSize.cx, 16);
+        EXPECT_EQ(r.iconSize.cy, 16);
+    }
+
+    HWND dialog_ = nullptr;
+    Pixels normalIcon_, rightIcon_;
+};
+
+TEST_F(TrayDialog, StartAddsAnEmptyIconThenShowsTheNormalState) {
+    Open(IDD_BRENNIK);
+    ASSERT_EQ(g_records.size(), 2u);
+    ExpectHeader(g_records[0]);
+    EXPECT_EQ(g_records[0].what, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(g_records[0].tip, "");
+    EXPECT_TRUE(g_records[0].icon.empty());
+    ExpectState(g_records[1], "normal mouse-click", normalIcon_);
+    EXPECT_TRUE(IsWindowVisible(dialog_));
+}
+
+TEST_F(TrayDialog, ButtonDownsSwitchStateAndSwapTheButtons) {
+    Open(IDD_BRENNIK);
+    g_records.clear();
+
+    Callback(WM_LBUTTONDOWN);
+    ASSERT_EQ(g_records.size(), 1u);
+    ExpectState(g_records[0], "right mouse-click emulated", rightIcon_);
+    EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 1);
+
+    // Swapped, the next touch arrives as a right button down.
+    Callback(WM_RBUTTONDOWN);
+    ASSERT_EQ(g_records.size(), 2u);
+    ExpectState(g_records[1], "normal mouse-click", normalIcon_);
+    EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 0);
+}
+
+TEST_F(TrayDialog, OtherMouseMessagesChangeNothing) {
+    Open(IDD_BRENNIK);
+    ShowWindow(dialog_, SW_HIDE);
+    g_records.clear();
+    for (LPARAM message : {WM_LBUTTONUP, WM_RBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONDBLCLK}) {
+        Callback(message);
+    }
+    EXPECT_TRUE(g_records.empty());
+    EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 0);
+    EXPECT_FALSE(IsWindowVisible(dialog_));
+}
+
+TEST_F(TrayDialog, MiddleButtonShowsTheHiddenDialogWithoutTouchingTheTray) {
+    Open(IDD_BRENNIK);
+    ShowWindow(dialog_, SW_HIDE);
+    g_records.clear();
+    Callback(WM_MBUTTONDOWN);
+    EXPECT_TRUE(IsWindowVisible(dialog_));
+    EXPECT_TRUE(g_records.empty());
+}
+
+TEST_F(TrayDialog, OverrideTextsReplaceTheStringsAndTheIconFollowsTheMarker) {
+    // In this template the edits carry text and the icon controls are swapped.
+    Open(IDD_FIXTURE_OVERRIDE);
+    ASSERT_EQ(g_records.size(), 2u);
+    ExpectState(g_records[1], FIXTURE_TIP_NORMAL, rightIcon_);
+    Callback(WM_LBUTTONDOWN);
+    ASSERT_EQ(g_records.size(), 3u);
+    ExpectState(g_records[2], std::string(FIXTURE_TIP_RIGHT).substr(0, 63), normalIcon_);
+}
+
+TEST_F(TrayDialog, CancelRestoresTheButtonsAndDestroyDeletesTheIcon) {
+    Open(IDD_BRENNIK);
+    Callback(WM_LBUTTONDOWN);
+    ASSERT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 1);
+    g_records.clear();
+
+    SendMessageA(dialog_, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 0);
+    EXPECT_TRUE(g_records.empty());
+
+    DestroyWindow(dialog_);
+    HWND gone = dialog_;
+    dialog_ = nullptr;
+    ASSERT_EQ(g_records.size(), 1u);
+    EXPECT_EQ(g_records[0].what, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(g_records[0].data.hWnd, gone);
+    EXPECT_EQ(g_records[0].data.uID, 1006u);
+}
+
+}  // namespace

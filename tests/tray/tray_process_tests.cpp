@@ -1,0 +1,77 @@
+// Brennik.exe run as its own process, the way a user starts it.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include "brennik_fixture.h"
+
+namespace {
+
+using Brennik = BrennikRun;
+
+TEST_F(Brennik, SecondStartEndsAtOnceWithZero) {
+    HWND first = Launch();
+    ASSERT_NE(first, nullptr);
+    ToolProcess second;
+    ASSERT_TRUE(second.Start("Brennik.exe"));
+    // A second dialog would keep it running until quit.
+    EXPECT_EQ(second.WaitExit(10000), 0u);
+    EXPECT_TRUE(IsWindow(first));
+    Quit(first);
+}
+
+TEST_F(Brennik, DialogHidesOnceAfterThreeSecondsAndOnlyMiddleShowsIt) {
+    DWORD start = GetTickCount();
+    HWND dialog = Launch();
+    ASSERT_NE(dialog, nullptr);
+    DWORD seen = GetTickCount() - start;
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 10000));
+    DWORD hidden = GetTickCount() - start;
+    // Started before the window showed; allow for a slow start of Wine.
+    EXPECT_GE(hidden, 2500u) << "seen after " << seen << " ms";
+    EXPECT_LE(hidden - seen, 4000u) << "seen after " << seen << " ms, hidden after " << hidden << " ms";
+
+    Post(dialog, WM_LBUTTONDOWN);
+    Post(dialog, WM_RBUTTONDOWN);
+    EXPECT_FALSE(ShowsWithin(dialog, 3000));
+    Post(dialog, WM_MBUTTONDOWN);
+    EXPECT_TRUE(ShowsWithin(dialog, 5000));
+    // The hide timer ran once, at start.
+    Sleep(4000);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+
+    Quit(dialog);
+}
+
+TEST_F(Brennik, LeftSwapsAndRightRestoresTheButtons) {
+    HWND dialog = Launch();
+    ASSERT_NE(dialog, nullptr);
+    Post(dialog, WM_LBUTTONDOWN);
+    EXPECT_EQ(SwapState(), 1);
+    Post(dialog, WM_RBUTTONDOWN);
+    EXPECT_EQ(SwapState(), 0);
+    Post(dialog, WM_LBUTTONDOWN);
+    EXPECT_EQ(SwapState(), 1);
+    Quit(dialog);
+}
+
+// Quit button, close box and Escape all end the tool with the buttons restored.
+struct QuitWay { const char *name; UINT message; WPARAM wParam; };
+class BrennikQuit : public Brennik, public testing::WithParamInterface<QuitWay> {};
+
+TEST_P(BrennikQuit, QuittingWhileEmulatedRestoresTheButtons) {
+    HWND dialog = Launch();
+    ASSERT_NE(dialog, nullptr);
+    Post(dialog, WM_LBUTTONDOWN);
+    ASSERT_EQ(SwapState(), 1);
+    PostMessageA(dialog, GetParam().message, GetParam().wParam, 0);
+    EXPECT_EQ(tool_.WaitExit(10000), 0u);
+    EXPECT_EQ(SwapState(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BrennikQuit,
+                         testing::Values(QuitWay{"QuitButton", WM_COMMAND, IDCANCEL},
+                                         QuitWay{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
+                                         QuitWay{"Escape", WM_KEYDOWN, VK_ESCAPE}),
+                         [](const testing::TestParamInfo<QuitWay> &info) { return info.param.name; });
+
+}  // namespace
