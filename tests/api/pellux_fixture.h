@@ -24,4 +24,25 @@ protected:
     void SetUp() override { Use(65, 0x0203); }
     std::vector<Call> Sent() { return Calls(sim.Journal()); }
     void Forget() { ASSERT_TRUE(sim.ClearJournal()); }
+
+    // Every one of the fifteen functions, each expected to fail with 0.
+    void ExpectEveryFunctionFails()
+    {
+        EXPECT_EQ(lib->RequestDriverVersion(), 0);
+        EXPECT_EQ(lib->RequestFirmwareVersion(), 0);
+        EXPECT_EQ(lib->RequestTouchType(), 0);
+        EXPECT_EQ(lib->SetBuzzerLength(1), 0);
+        EXPECT_EQ(lib->SetIntensity(1), 0);
+        EXPECT_EQ(lib->SetFullIntensity(1), 0);
+        EXPECT_EQ(lib->SetFullIntensityI(40, 1), 0);
+        EXPECT_EQ(lib->SetFullIntensityI(40, 0), 0);
+        EXPECT_EQ(lib->SetContrast(1), 0);
+        EXPECT_EQ(lib->SetIRLineTimeout(1), 0);
+        EXPECT_EQ(lib->SetTouchMode(9), 0);
+        EXPECT_EQ(lib->SetWideTouchArea(1), 0);
+        EXPECT_EQ(lib->SetOffsets(1, 2, 3, 4), 0);
+        EXPECT_EQ(lib->SetClippings(1, 2, 3, 4), 0);
+        EXPECT_EQ(lib->ResetOffsets(), 0);
+        EXPECT_EQ(lib->ResetClippings(), 0);
+    }
 };
