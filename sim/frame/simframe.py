@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
-"""Simulated serial touch frames for the tests.
+"""A simulated serial touch frame for the tests, one process per port.
 
-Holds the far end of one pseudo-terminal per port and links the Wine
-prefix's dosdevices/comN to its slave, so that COMn opens the pty. On each
+Holds the far end of a pseudo-terminal and links the Wine prefix's
+dosdevices/comN to its slave, so that COMn opens the pty. The pty is made
+this process's controlling terminal in a session of its own, so that it
+cannot become the wineserver's and hang it up when the frame ends. On each
 query ESC '@' 's' it answers as the port's mode file (<dir>/comN.mode) says:
 
   frame XX   17 bytes with the two characters XX at offsets 14 and 15
   short      16 bytes only
   silent     nothing
   garbage    17 bytes of noise without a valid type
-  late       a valid frame (type 41) after 300 ms, past the reply timeout
+  late       a valid frame (type 41) 150 ms after the query: past the first
+             character's timeout, and purged before the next attempt
 
 Every query received is appended as a line to <dir>/comN.log. The program
-writes <dir>/ready once the links exist, and ends (removing its links) on
+writes <dir>/ready-N once the link exists, and ends (removing its links) on
 SIGTERM, when <dir>/stop appears, or after the time limit.
 """
-import argparse, os, select, signal, sys, time, tty
+import argparse, fcntl, os, select, signal, sys, termios, time, tty
 
 QUERY = b"\x1b@s"
 
@@ -31,7 +34,7 @@ def reply_for(mode):
     if kind == "garbage":
         return 0.0, bytes([0xFF, 0x00, 0x13, 0x11] * 4) + b"\x7f"
     if kind == "late":
-        return 0.3, body + b"41\r"
+        return 0.15, body + b"41\r"
     return None, b""
 
 
@@ -39,7 +42,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dir", required=True)
     ap.add_argument("--dosdevices", required=True)
-    ap.add_argument("--ports", required=True, help="comma-separated COM numbers")
+    ap.add_argument("--port", required=True, type=int, help="COM number")
     ap.add_argument("--limit", type=float, default=120.0)
     args = ap.parse_args()
 
@@ -48,9 +51,18 @@ def main():
     stopping = []
     signal.signal(signal.SIGTERM, lambda *_: stopping.append(1))
     signal.signal(signal.SIGINT, lambda *_: stopping.append(1))
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)
     try:
-        for number in [int(n) for n in args.ports.split(",") if n]:
+        os.setsid()
+    except OSError:
+        pass
+    try:
+        for number in [args.port]:
             master, slave = os.openpty()
+            try:
+                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            except OSError:
+                pass
             tty.setraw(slave)
             tty.setraw(master)
             link = os.path.join(args.dosdevices, "com%d" % number)
@@ -60,7 +72,7 @@ def main():
             links.append(link)
             # The slave stays open here, so the master never reads EIO.
             ports[master] = {"number": number, "slave": slave, "buffer": b"", "pending": []}
-        open(os.path.join(args.dir, "ready"), "w").close()
+        open(os.path.join(args.dir, "ready-%d" % args.port), "w").close()
 
         end = time.monotonic() + args.limit
         stop_file = os.path.join(args.dir, "stop")
