@@ -71,7 +71,8 @@ def main():
             os.symlink(os.ttyname(slave), link)
             links.append(link)
             # The slave stays open here, so the master never reads EIO.
-            ports[master] = {"number": number, "slave": slave, "buffer": b"", "pending": []}
+            ports[master] = {"number": number, "slave": slave, "buffer": b"", "pending": [],
+                             "termios": termios.tcgetattr(slave)}
         open(os.path.join(args.dir, "ready-%d" % args.port), "w").close()
 
         end = time.monotonic() + args.limit
@@ -83,6 +84,13 @@ def main():
                 for p in due:
                     os.write(master, p[1])
                     state["pending"].remove(p)
+            # Wine cannot configure a pty a second time from the settings it
+            # left behind (tcsetattr fails): keep the line in its first state.
+            for state in ports.values():
+                try:
+                    termios.tcsetattr(state["slave"], termios.TCSANOW, state["termios"])
+                except termios.error:
+                    pass
             readable, _, _ = select.select(list(ports), [], [], 0.005)
             for master in readable:
                 state = ports[master]

@@ -23,7 +23,7 @@ cleanup() {
     link="$WINEPREFIX/dosdevices/com$n"
     [ -L "$link" ] && case "$(readlink "$link")" in /dev/pts/*) rm -f "$link" ;; esac
   done
-  rm -rf "$dir"
+  [ -n "${KEEP_FRAMES:-}" ] || rm -rf "$dir"
 }
 trap cleanup EXIT
 for n in ${ports//,/ }; do
