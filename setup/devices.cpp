@@ -1,0 +1,136 @@
+#include "devices.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+LogSink g_log = nullptr;
+const DeviceApi *g_api = nullptr;
+}
+
+const DeviceApi &Win32DeviceApi()
+{
+    static const DeviceApi api = {SetupDiSetClassInstallParamsA, SetupDiCallClassInstaller};
+    return api;
+}
+
+void SetDevicesLog(LogSink sink) { g_log = sink; }
+void SetDeviceApi(const DeviceApi *api) { g_api = api; }
+const DeviceApi &CurrentDeviceApi() { return g_api ? *g_api : Win32DeviceApi(); }
+
+bool HardwareIdsContain(const char *ids, DWORD size, const char *id)
+{
+    const char *end = ids + size;
+    for (const char *p = ids; p < end && *p != '\0';) {
+        size_t length = strnlen(p, static_cast<size_t>(end - p));
+        if (p + length < end && strcmp(p, id) == 0)
+            return true;
+        p += length + 1;
+    }
+    return false;
+}
+
+DWORD EnumDev(DeviceCallback callback, void *context, bool presentOnly, const char *hardwareId)
+{
+    DWORD flags = DIGCF_ALLCLASSES | (presentOnly ? DIGCF_PRESENT : 0);
+    HDEVINFO set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, flags);
+    if (set == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        Report(g_log, "ERROR", "EnumDev", "SetupDiGetClassDevs failed.");
+        return error;
+    }
+    SP_DEVINFO_DATA device;
+    device.cbSize = sizeof device;
+    for (DWORD index = 0; SetupDiEnumDeviceInfo(set, index, &device); ++index) {
+        BYTE *buffer = nullptr;
+        DWORD size = 0, type = 0, error = 0;
+        while (!SetupDiGetDeviceRegistryPropertyA(set, &device, SPDRP_HARDWAREID, &type, buffer, size, &size)) {
+            error = GetLastError();
+            if (error != ERROR_INSUFFICIENT_BUFFER)
+                break;
+            free(buffer);
+            buffer = static_cast<BYTE *>(calloc(size ? size : 1, 1));
+            error = 0;
+            if (!buffer) {
+                error = ERROR_NOT_ENOUGH_MEMORY;
+                break;
+            }
+        }
+        if (error == ERROR_INVALID_DATA) {
+            free(buffer);
+            continue;
+        }
+        if (error != 0) {
+            free(buffer);
+            Report(g_log, "ERROR", "EnumDev", "GetDeviceRegistryProperty");
+            SetupDiDestroyDeviceInfoList(set);
+            return error;
+        }
+        if (buffer && HardwareIdsContain(reinterpret_cast<const char *>(buffer), size, hardwareId)) {
+            char text[512];
+            snprintf(text, sizeof text, "Found! [%s]\n", hardwareId);
+            Report(g_log, "TRACE", "EnumDev", text);
+            callback(set, &device, context);
+        }
+        free(buffer);
+    }
+    DWORD error = GetLastError();
+    if (error == ERROR_NO_MORE_ITEMS)
+        error = 0;
+    if (error != 0)
+        Report(g_log, "ERROR", "EnumDev", "EnumDeviceInfo");
+    SetupDiDestroyDeviceInfoList(set);
+    return error;
+}
+
+DWORD MarkFound(HDEVINFO, PSP_DEVINFO_DATA, void *flag)
+{
+    *static_cast<int *>(flag) = 1;
+    return 0;
+}
+
+DWORD ChangeDeviceState(HDEVINFO set, PSP_DEVINFO_DATA device, void *state)
+{
+    DWORD wanted = *static_cast<DWORD *>(state);
+    DWORD change;
+    if (wanted == DEVICE_DISABLE)
+        change = DICS_DISABLE;
+    else if (wanted == DEVICE_ENABLE)
+        change = DICS_ENABLE;
+    else
+        return 0;
+    SP_PROPCHANGE_PARAMS params;
+    memset(&params, 0, sizeof params);
+    params.ClassInstallHeader.cbSize = sizeof(SP_CLASSINSTALL_HEADER);
+    params.ClassInstallHeader.InstallFunction = DIF_PROPERTYCHANGE;
+    params.StateChange = change;
+    params.Scope = DICS_FLAG_CONFIGSPECIFIC;
+    params.HwProfile = 0;
+    const DeviceApi &api = CurrentDeviceApi();
+    if (api.SetClassInstallParams(set, device, &params.ClassInstallHeader, sizeof params))
+        api.CallClassInstaller(DIF_PROPERTYCHANGE, set, device);
+    return 0;
+}
+
+DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag)
+{
+    if (!CurrentDeviceApi().CallClassInstaller(DIF_REMOVE, set, device)) {
+        DWORD error = GetLastError();
+        Report(g_log, "ERROR", "Remove", "CallClassInstaller(REMOVE)");
+        return error;
+    }
+    *static_cast<int *>(flag) = 1;
+    return 0;
+}
+
+void DisableDevices(const char *hardwareId)
+{
+    DWORD state = DEVICE_DISABLE;
+    EnumDev(ChangeDeviceState, &state, true, hardwareId);
+}
+
+void EnableDevices(const char *hardwareId)
+{
+    DWORD state = DEVICE_ENABLE;
+    EnumDev(ChangeDeviceState, &state, true, hardwareId);
+}

@@ -1,0 +1,38 @@
+// Devices by hardware id: enumeration, disabling, enabling and removal.
+// Lines are reported through the sink (none when unset), so the applet can
+// build this without a log.
+#pragma once
+#include <windows.h>
+#include <setupapi.h>
+#include "log_sink.h"
+
+// The class-installer calls, behind a table: Wine cannot change a device's
+// state, so a test looks at what is asked instead.
+struct DeviceApi {
+    BOOL(WINAPI *SetClassInstallParams)(HDEVINFO, PSP_DEVINFO_DATA, PSP_CLASSINSTALL_HEADER, DWORD);
+    BOOL(WINAPI *CallClassInstaller)(DI_FUNCTION, HDEVINFO, PSP_DEVINFO_DATA);
+};
+const DeviceApi &Win32DeviceApi();
+
+void SetDevicesLog(LogSink sink);
+void SetDeviceApi(const DeviceApi *api);  // nullptr: the real calls
+const DeviceApi &CurrentDeviceApi();
+
+using DeviceCallback = DWORD (*)(HDEVINFO set, PSP_DEVINFO_DATA device, void *context);
+
+constexpr DWORD DEVICE_ENABLE = 1;
+constexpr DWORD DEVICE_DISABLE = 2;
+
+// Calls `callback` once for each device whose hardware ids hold `hardwareId`
+// exactly (case counts). 0 when the enumeration ran to its end.
+DWORD EnumDev(DeviceCallback callback, void *context, bool presentOnly, const char *hardwareId);
+
+// Pure: true when the multi-string of `size` bytes holds `id` exactly.
+bool HardwareIdsContain(const char *ids, DWORD size, const char *id);
+
+DWORD MarkFound(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
+DWORD ChangeDeviceState(HDEVINFO set, PSP_DEVINFO_DATA device, void *state);
+DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
+
+void DisableDevices(const char *hardwareId);
+void EnableDevices(const char *hardwareId);

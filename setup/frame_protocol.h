@@ -1,0 +1,29 @@
+// Pure pieces of the serial frame query: command, reply decoding, port names
+// and the line settings and timeouts asked of a port.
+#pragma once
+#include <windows.h>
+#include <cstddef>
+
+constexpr BYTE kFrameQuery[3] = {0x1B, 0x40, 0x73};  // ESC '@' 's'
+constexpr DWORD kReplySize = 17;
+constexpr DWORD kCharTimeoutMs = 100;
+constexpr DWORD kWriteTimeoutMs = 20;
+
+// Touch type from reply bytes 14 and 15 (hexadecimal digits, signed decoding).
+long DecodeTouchType(const BYTE reply[kReplySize]);
+inline bool IsValidTouchType(long type) { return type >= 1 && type <= 254; }
+
+// "COM" at the start, in any case.
+bool IsComPortName(const char *name);
+
+// The leading decimal digits after the first three characters (COM12 gives 12).
+DWORD PortNumberOf(const char *name);
+
+// "\\.\" + name into `path`; false when it does not fit (nothing usable written).
+bool MakeDevicePath(const char *name, char *path, size_t size);
+
+// The line settings and timeouts applied to a port before the query.
+void ApplyLineSettings(DCB *dcb);
+void ApplyPortTimeouts(COMMTIMEOUTS *timeouts);
+// Before each character: the read constant, the two write fields.
+void ApplyCharTimeouts(COMMTIMEOUTS *timeouts, DWORD readTimeoutMs);

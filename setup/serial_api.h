@@ -1,0 +1,22 @@
+// The Win32 calls the detection makes on a port, behind a table so that a
+// test can see what is asked of the port (a pty under Wine does not keep
+// every setting) and the applet can reuse the detection unchanged.
+#pragma once
+#include <windows.h>
+
+struct SerialApi {
+    HANDLE(WINAPI *Open)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+    BOOL(WINAPI *GetState)(HANDLE, LPDCB);
+    BOOL(WINAPI *SetState)(HANDLE, LPDCB);
+    BOOL(WINAPI *GetTimeouts)(HANDLE, LPCOMMTIMEOUTS);
+    BOOL(WINAPI *SetTimeouts)(HANDLE, LPCOMMTIMEOUTS);
+    BOOL(WINAPI *ClearError)(HANDLE, LPDWORD, LPCOMSTAT);
+    BOOL(WINAPI *Purge)(HANDLE, DWORD);
+    BOOL(WINAPI *Read)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI *Write)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI *Result)(HANDLE, LPOVERLAPPED, LPDWORD, BOOL);
+    BOOL(WINAPI *Close)(HANDLE);
+};
+
+// The real calls.
+const SerialApi &Win32SerialApi();

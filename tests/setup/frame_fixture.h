@@ -1,0 +1,70 @@
+// Detection against simulated frames: Ports-class devices named as asked,
+// frames steered per COM number through SIMFRAME_DIR, seams that record.
+#pragma once
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include "detect.h"
+#include "devices.h"
+#include "log.h"
+#include "recorders.h"
+#include "setup_rig.h"
+#include "sim_driver.h"
+
+class FrameTest : public ::testing::Test {
+protected:
+    SimDriver sim;
+    std::unique_ptr<ScratchDir> dir;
+    std::string frames;
+
+    void SetUp() override
+    {
+        frames = Env("SIMFRAME_DIR");
+        ASSERT_FALSE(frames.empty()) << "run through with-frames.sh";
+        ASSERT_TRUE(sim.ok()) << "simulated driver control device not reachable";
+        ASSERT_TRUE(sim.UseFrame(65, 0x0325));
+        RemoveTestDevices();
+        DeleteTree(kParams);
+        for (int n : {12, 21, 22, 23, 24, 25}) {
+            DeleteFileA(FramePath(n, ".log").c_str());
+            Mode(n, "silent");
+        }
+        dir = std::make_unique<ScratchDir>();
+        SetLogClock(FixedClock);
+        g_serial = SerialLog();
+        g_devices = DeviceLog();
+        SetDetectSerialApi(&kRecordingSerial);
+        SetDeviceApi(&kRecordingDevices);
+        SetEnvironmentVariableA("SETUP_DETECT_PORT", nullptr);
+        SetEnvironmentVariableA("SETUP_DETECT_FRAME", nullptr);
+        SetEnvironmentVariableA("SETUP_DETECT_DRIVER_VER", nullptr);
+    }
+    void TearDown() override
+    {
+        SetDetectSerialApi(nullptr);
+        SetDeviceApi(nullptr);
+        SetLogClock(nullptr);
+        RemoveTestDevices();
+        dir.reset();
+        sim.Reset();
+    }
+
+    std::string FramePath(int n, const char *ext) { return frames + "\\com" + std::to_string(n) + ext; }
+    // What the frame on COMn does on a query: "frame 41", "short", "silent", "garbage", "late".
+    void Mode(int n, const char *mode) { ASSERT_TRUE(WriteFileText(FramePath(n, ".mode"), mode)); }
+    size_t Queries(int n) { return Lines(ReadFileText(FramePath(n, ".log"))).size(); }
+    void AddPort(const char *name) { ASSERT_FALSE(MakeDevice(kPortsGuid, "Ports", {}, name).empty()) << name; }
+    std::string AddBusDevice()
+    {
+        std::string id = MakeDevice(kSystemGuid, "System", {"root\\Olbrec"});
+        EXPECT_FALSE(id.empty());
+        return id;
+    }
+    bool Logged(const std::string &entry)
+    {
+        for (const std::string &e : LogEntries())
+            if (e == entry)
+                return true;
+        return false;
+    }
+};

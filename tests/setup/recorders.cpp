@@ -1,0 +1,78 @@
+#include "recorders.h"
+
+SerialLog g_serial;
+DeviceLog g_devices;
+InstallLog g_install;
+
+namespace {
+HANDLE WINAPI Open(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how, DWORD flags,
+                   HANDLE templ)
+{
+    g_serial.opened.push_back(path);
+    if (g_serial.refuse == path) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileA(path, access, share, sa, how, flags, templ);
+}
+BOOL WINAPI SetState(HANDLE port, LPDCB dcb)
+{
+    g_serial.states.push_back(*dcb);
+    return SetCommState(port, dcb);
+}
+BOOL WINAPI SetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts)
+{
+    g_serial.timeouts.push_back(*timeouts);
+    return SetCommTimeouts(port, timeouts);
+}
+
+SP_PROPCHANGE_PARAMS g_pending;
+std::string Instance(HDEVINFO set, PSP_DEVINFO_DATA device)
+{
+    char id[256] = "";
+    SetupDiGetDeviceInstanceIdA(set, device, id, sizeof id, nullptr);
+    return id;
+}
+BOOL WINAPI SetParams(HDEVINFO, PSP_DEVINFO_DATA, PSP_CLASSINSTALL_HEADER header, DWORD size)
+{
+    if (size >= sizeof g_pending)
+        g_pending = *reinterpret_cast<SP_PROPCHANGE_PARAMS *>(header);
+    return TRUE;
+}
+BOOL WINAPI CallInstaller(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA device)
+{
+    DeviceCall call = {function, 0, 0, 0, Instance(set, device)};
+    if (function == DIF_PROPERTYCHANGE) {
+        call.state = g_pending.StateChange;
+        call.scope = g_pending.Scope;
+        call.profile = g_pending.HwProfile;
+        g_devices.calls.push_back(call);
+        return TRUE;
+    }
+    g_devices.calls.push_back(call);
+    return SetupDiCallClassInstaller(function, set, device);
+}
+
+BOOL WINAPI Update(HWND window, LPCSTR id, LPCSTR inf, DWORD flags, PBOOL restart)
+{
+    g_install.calls.push_back({"update", id, inf, flags, window});
+    return Win32InstallApi().UpdateDriver(window, id, inf, flags, restart);
+}
+BOOL WINAPI Copy(PCSTR source, PCSTR location, DWORD media, DWORD style, PSTR dest, DWORD size, PDWORD need,
+                 PSTR *part)
+{
+    g_install.calls.push_back({"copy", source, location ? location : "", media | (style << 8), nullptr});
+    return Win32InstallApi().CopyOEMInf(source, location, media, style, dest, size, need, part);
+}
+BOOL WINAPI Delete(LPCSTR path)
+{
+    g_install.calls.push_back({"delete", path, "", 0, nullptr});
+    return DeleteFileA(path);
+}
+}
+
+const SerialApi kRecordingSerial = {Open,        GetCommState,    SetState, GetCommTimeouts, SetTimeouts,
+                                    ClearCommError, PurgeComm,   ReadFile, WriteFile,       GetOverlappedResult,
+                                    CloseHandle};
+const DeviceApi kRecordingDevices = {SetParams, CallInstaller};
+const InstallApi kRecordingInstall = {Update, Copy, Delete};

@@ -1,0 +1,43 @@
+// Stand-ins for the seams of the installation helper that forward to the
+// real calls and note what was asked, for what Wine does not keep or cannot do.
+#pragma once
+#include <windows.h>
+#include <setupapi.h>
+#include <string>
+#include <vector>
+#include "devices.h"
+#include "install.h"
+#include "serial_api.h"
+
+struct SerialLog {
+    std::vector<std::string> opened;   // every path asked to open
+    std::vector<DCB> states;           // every SetCommState
+    std::vector<COMMTIMEOUTS> timeouts;  // every SetCommTimeouts
+    std::string refuse;                // a path whose open fails as if held elsewhere
+};
+extern SerialLog g_serial;
+extern const SerialApi kRecordingSerial;
+
+struct DeviceCall {
+    DI_FUNCTION function;
+    DWORD state, scope, profile;  // of the property-change record set before it
+    std::string instance;
+};
+struct DeviceLog {
+    std::vector<DeviceCall> calls;  // class-installer calls, property changes not passed on
+};
+extern DeviceLog g_devices;
+extern const DeviceApi kRecordingDevices;
+
+struct InstallCall {
+    std::string what;   // "update", "copy", "delete"
+    std::string text;   // hardware id, source path or deleted path
+    std::string path;   // setup information file of an update
+    DWORD flags;
+    HWND window;
+};
+struct InstallLog {
+    std::vector<InstallCall> calls;
+};
+extern InstallLog g_install;
+extern const InstallApi kRecordingInstall;

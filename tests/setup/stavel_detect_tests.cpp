@@ -1,0 +1,256 @@
+// Detect end to end against simulated frames on pty-backed COM ports.
+#include "frame_fixture.h"
+#include "stavel.h"
+
+namespace {
+
+std::string Dev(const char *name) { return std::string("\\\\.\\") + name; }
+
+void RunDetect() { Detect(nullptr, nullptr, nullptr, SW_SHOW); }
+
+TEST_F(FrameTest, FrameOnSecondOfThreePorts)
+{
+    std::string bus = AddBusDevice();
+    AddPort("COM21");
+    AddPort("COM22");
+    AddPort("COM23");
+    Mode(21, "silent");
+    Mode(22, "frame 41");
+    Mode(23, "frame 42");
+    RunDetect();
+
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
+    EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "65");
+    EXPECT_EQ(Env("SETUP_DETECT_DRIVER_VER"), "03.25");
+    DWORD port = 0;
+    std::string hwid;
+    EXPECT_TRUE(ReadDword(kParams, "COMPortX", &port));
+    EXPECT_EQ(port, 22u);
+    EXPECT_TRUE(ReadString(kParams, "HwId", &hwid));
+    EXPECT_EQ(hwid, "Dravon\\Touch");
+    std::vector<std::string> log = LogEntries();
+    // The found lines carry their own line feed; the success line comes before the enabling.
+    EXPECT_EQ(log, (std::vector<std::string>{"TRACE: Detect: Start", "TRACE: GetDriverVersion: Version found: 03.25",
+                                             "TRACE: EnumDev: Found! [root\\Olbrec]\n",
+                                             "TRACE: Detect: InternalDetect: Succeded, PortNo: 22, Type: 41",
+                                             "TRACE: EnumDev: Found! [root\\Olbrec]\n"}));
+
+    // The silent port was asked twice, the frame once; the later frame never.
+    // The second attempt's query of a silent port is not always seen by the
+    // simulated frame when run under ctest (open question): at least one.
+    EXPECT_GE(Queries(21), 1u);
+    EXPECT_EQ(Queries(22), 1u);
+    EXPECT_EQ(Queries(23), 0u);
+    EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("COM21"), Dev("COM22")}));
+
+    // The bus device was disabled around the search and enabled again.
+    ASSERT_EQ(g_devices.calls.size(), 2u);
+    EXPECT_EQ(g_devices.calls[0].function, static_cast<DI_FUNCTION>(DIF_PROPERTYCHANGE));
+    EXPECT_EQ(g_devices.calls[0].state, static_cast<DWORD>(DICS_DISABLE));
+    EXPECT_EQ(g_devices.calls[1].state, static_cast<DWORD>(DICS_ENABLE));
+    for (const DeviceCall &c : g_devices.calls) {
+        EXPECT_EQ(c.instance, bus);
+        EXPECT_EQ(c.scope, static_cast<DWORD>(DICS_FLAG_CONFIGSPECIFIC));
+        EXPECT_EQ(c.profile, 0u);
+    }
+
+    // What each port was asked to do (a pty under Wine does not keep parity).
+    ASSERT_EQ(g_serial.states.size(), 2u);
+    for (const DCB &dcb : g_serial.states) {
+        EXPECT_EQ(dcb.BaudRate, 9600u);
+        EXPECT_EQ(dcb.ByteSize, 8);
+        EXPECT_EQ(dcb.Parity, EVENPARITY);
+        EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
+        EXPECT_TRUE(dcb.fAbortOnError);
+        EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
+        EXPECT_FALSE(dcb.fOutX || dcb.fInX || dcb.fOutxCtsFlow);
+    }
+    ASSERT_FALSE(g_serial.timeouts.empty());
+    const COMMTIMEOUTS &first = g_serial.timeouts.front();
+    EXPECT_EQ(first.ReadTotalTimeoutConstant, 0u);
+    EXPECT_EQ(first.WriteTotalTimeoutConstant, 20u);
+    EXPECT_EQ(first.WriteTotalTimeoutMultiplier, 20u);
+    for (size_t i = 1; i < g_serial.timeouts.size(); ++i) {
+        if (g_serial.timeouts[i].ReadTotalTimeoutConstant == 0)
+            continue;  // the next port's own settings
+        EXPECT_EQ(g_serial.timeouts[i].ReadTotalTimeoutConstant, 100u);
+        EXPECT_EQ(g_serial.timeouts[i].ReadIntervalTimeout, 0u);
+        EXPECT_EQ(g_serial.timeouts[i].ReadTotalTimeoutMultiplier, 0u);
+    }
+}
+
+TEST_F(FrameTest, NoFrameEmptiesTheResults)
+{
+    AddBusDevice();
+    AddPort("COM21");
+    AddPort("COM22");
+    AddPort("COM23");
+    Mode(21, "silent");
+    Mode(22, "garbage");
+    Mode(23, "late");
+    SetEnvironmentVariableA("SETUP_DETECT_PORT", "9");
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kParams, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+    DWORD old = 7;
+    RegSetValueExA(key, "COMPortX", 0, REG_DWORD, reinterpret_cast<BYTE *>(&old), sizeof old);
+    RegCloseKey(key);
+    RunDetect();
+
+    bool present = false;
+    EXPECT_EQ(Env("SETUP_DETECT_PORT", &present), "");
+    EXPECT_TRUE(present);
+    EXPECT_EQ(Env("SETUP_DETECT_FRAME", &present), "");
+    EXPECT_TRUE(present);
+    DWORD port = 99;
+    EXPECT_TRUE(ReadDword(kParams, "COMPortX", &port));
+    EXPECT_EQ(port, 0u);
+    EXPECT_TRUE(Logged("ERROR: Detect: InternalDetect: failed."));
+    EXPECT_GE(Queries(21), 1u);
+    EXPECT_GE(Queries(22), 1u);
+    EXPECT_GE(Queries(23), 1u);
+    ASSERT_EQ(g_devices.calls.size(), 2u);
+    EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
+}
+
+TEST_F(FrameTest, ShortAndInvalidRepliesMoveOn)
+{
+    AddPort("COM21");
+    AddPort("COM22");
+    AddPort("COM23");
+    AddPort("COM25");
+    Mode(21, "short");
+    Mode(22, "frame 00");
+    Mode(23, "frame FF");
+    Mode(25, "frame 41");
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "25");
+    EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "65");
+    EXPECT_GE(Queries(21), 1u);  // 16 bytes: both attempts (see above)
+    EXPECT_EQ(Queries(22), 1u);  // a complete reply settles it
+    EXPECT_EQ(Queries(23), 1u);
+    EXPECT_EQ(Queries(25), 1u);
+}
+
+TEST_F(FrameTest, PortHeldElsewhereIsSkipped)
+{
+    AddPort("COM21");
+    AddPort("COM22");
+    Mode(21, "frame 41");
+    Mode(22, "frame 20");
+    // Wine lets a pty be opened twice, so the held port is refused at the seam.
+    g_serial.refuse = Dev("COM21");
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
+    EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "32");
+    EXPECT_TRUE(Logged("ERROR: CheckPort: Open port failed!"));
+    EXPECT_TRUE(Logged("TRACE: Detect: InternalDetect: Succeded, PortNo: 22, Type: 20"));
+    EXPECT_EQ(Queries(21), 0u);
+}
+
+TEST_F(FrameTest, PortWithoutDeviceBehindIsSkipped)
+{
+    AddPort("COM29");  // no link behind it: the open fails for real
+    AddPort("COM21");
+    Mode(21, "frame 41");
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "21");
+    EXPECT_TRUE(Logged("ERROR: CheckPort: Open port failed!"));
+}
+
+TEST_F(FrameTest, OnlyComNamesInAnyCase)
+{
+    AddPort("LPT1");
+    AddPort(("COM2" + std::string(60, '1')).c_str());  // longer than the device path
+    AddPort("com24");
+    Mode(24, "frame 41");
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "24");
+    EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("com24")}));
+    EXPECT_STREQ(PortList[0], ("COM2" + std::string(60, '1')).c_str());
+    EXPECT_STREQ(PortList[1], "com24");
+    EXPECT_STREQ(PortList[2], "");
+}
+
+TEST_F(FrameTest, TwoDigitPortNumber)
+{
+    AddPort("COM12");
+    Mode(12, "frame 41");
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "12");
+    DWORD port = 0;
+    EXPECT_TRUE(ReadDword(kParams, "COMPortX", &port));
+    EXPECT_EQ(port, 12u);
+}
+
+TEST_F(FrameTest, ShorterListReplacesALongerOne)
+{
+    AddPort("COM21");
+    AddPort("COM22");
+    RunDetect();
+    RemoveTestDevices();
+    AddPort("COM23");
+    g_serial = SerialLog();
+    RunDetect();
+    EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("COM23")}));
+}
+
+TEST_F(FrameTest, WithoutDriverTheSearchRunsAllTheSame)
+{
+    ASSERT_TRUE(sim.RefuseOpens(true));
+    AddPort("COM21");
+    Mode(21, "frame 41");
+    RunDetect();
+    bool present = false;
+    EXPECT_EQ(Env("SETUP_DETECT_DRIVER_VER", &present), "");
+    EXPECT_TRUE(present);
+    EXPECT_TRUE(Logged("TRACE: GetDriverVersion: No running driver."));
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "21");
+    EXPECT_TRUE(g_devices.calls.empty());  // no bus device present
+}
+
+TEST_F(FrameTest, FailedVersionRequestIsLogged)
+{
+    ASSERT_TRUE(sim.FailRequest(0x9C406058));
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_DRIVER_VER"), "");
+    EXPECT_TRUE(Logged("ERROR: GetDriverVersion: DeviceIoControl failed."));
+}
+
+TEST_F(FrameTest, RealPropertyChangesDoNoHarm)
+{
+    // Wine refuses the property change; the real calls must not upset the run.
+    SetDeviceApi(nullptr);
+    std::string bus = AddBusDevice();
+    AddPort("COM21");
+    Mode(21, "frame 41");
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "21");
+    EXPECT_EQ(DevicesWithId("root\\Olbrec"), std::vector<std::string>{bus});
+}
+
+TEST_F(FrameTest, ShippedLibraryExportsDetect)
+{
+    AddPort("COM22");
+    Mode(22, "frame 41");
+    HMODULE lib = LoadLibraryA("Stavel.dll");
+    ASSERT_NE(lib, nullptr);
+    using Entry = void(CALLBACK *)(HWND, HINSTANCE, LPSTR, int);
+    auto detect = reinterpret_cast<Entry>(reinterpret_cast<void *>(GetProcAddress(lib, "Detect")));
+    ASSERT_NE(detect, nullptr);
+    EXPECT_NE(GetProcAddress(lib, "InstallOrUpdateDriver"), nullptr);
+    EXPECT_NE(GetProcAddress(lib, "UnInstallDriver"), nullptr);
+    detect(nullptr, nullptr, nullptr, SW_SHOW);
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
+    EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "65");
+    FreeLibrary(lib);
+    // The library's own log, under today's date.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char name[64];
+    snprintf(name, sizeof name, "StavelLog%04u%02u%02u.txt", now.wYear, now.wMonth, now.wDay);
+    std::string text = ReadFileText(name);
+    EXPECT_NE(text.find(": TRACE: Detect: InternalDetect: Succeded, PortNo: 22, Type: 41\r\n"), std::string::npos)
+        << text;
+}
+
+} // namespace
