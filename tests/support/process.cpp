@@ -45,6 +45,11 @@ std::wstring BesideTest(const std::wstring &fileName)
     return dir + fileName;
 }
 
+std::wstring CommandBesideTest(const std::wstring &fileName)
+{
+    return L"\"" + BesideTest(fileName) + L"\"";
+}
+
 ChildProcess::~ChildProcess()
 {
     Kill();
@@ -67,6 +72,12 @@ bool ChildProcess::Wait(DWORD limitMs, DWORD *exitCode)
     if (exitCode)
         GetExitCodeProcess(info_.hProcess, exitCode);
     return true;
+}
+
+DWORD ChildProcess::ExitCodeWithin(DWORD limitMs)
+{
+    DWORD code = STILL_ACTIVE;
+    return Wait(limitMs, &code) ? code : STILL_ACTIVE;
 }
 
 bool ChildProcess::Running() const

@@ -19,6 +19,8 @@ struct RunResult {
 
 // Full path of a file next to the running test program.
 std::wstring BesideTest(const std::wstring &fileName);
+// The command line that runs the program `fileName` next to the test program.
+std::wstring CommandBesideTest(const std::wstring &fileName);
 
 // Starts `commandLine` in `workDir` (empty: the test's own) and waits up to
 // `limitMs`, answering every message box of the process with OK. A process
@@ -38,6 +40,8 @@ public:
     HANDLE handle() const { return info_.hProcess; }
     // Waits for the end; false on timeout.
     bool Wait(DWORD limitMs, DWORD *exitCode = nullptr);
+    // The exit code, or STILL_ACTIVE if the process did not end within `limitMs`.
+    DWORD ExitCodeWithin(DWORD limitMs);
     bool Running() const;
     void Kill();
 

@@ -2,14 +2,18 @@
 #include <windows.h>
 #include <vector>
 
-bool SaveScreenBmp(const std::wstring &path)
+bool SaveScreenBmp(const std::wstring &path, const RECT *area)
 {
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const int x = area ? area->left : 0, y = area ? area->top : 0;
+    const int cx = area ? area->right - area->left : GetSystemMetrics(SM_CXSCREEN);
+    const int cy = area ? area->bottom - area->top : GetSystemMetrics(SM_CYSCREEN);
+    if (cx <= 0 || cy <= 0)
+        return false;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, cx, cy);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BOOL copied = BitBlt(memory, 0, 0, cx, cy, screen, 0, 0, SRCCOPY);
+    BOOL copied = BitBlt(memory, 0, 0, cx, cy, screen, x, y, SRCCOPY);
     SelectObject(memory, old);
 
     BITMAPINFOHEADER info = {};

@@ -3,14 +3,15 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "tool_process.h"
+#include "process.h"
+#include "window_probe.h"
 
 // 1 when the mouse buttons are swapped, 0 if not, -1 if unreadable. Wine
 // keeps the setting per process once read, so a fresh process reads it.
 inline int SwapState() {
-    ToolProcess reader;
-    if (!reader.Start("swap_state.exe")) return -1;
-    DWORD code = reader.WaitExit(20000);
+    ChildProcess reader;
+    if (!reader.Start(CommandBesideTest(L"swap_state.exe"))) return -1;
+    DWORD code = reader.ExitCodeWithin(20000);
     return code == STILL_ACTIVE ? -1 : static_cast<int>(code);
 }
 
@@ -25,9 +26,9 @@ protected:
 
     // Starts the tool and waits until its dialog shows.
     HWND Launch() {
-        if (!tool_.Start("Brennik.exe")) return nullptr;
+        if (!tool_.Start(CommandBesideTest(L"Brennik.exe"))) return nullptr;
         HWND dialog = nullptr;
-        WaitFor([&] { return (dialog = DialogOf(tool_.id())) != nullptr && IsWindowVisible(dialog); }, 15000);
+        WaitFor([&] { return (dialog = DialogOf(tool_.pid())) != nullptr && IsWindowVisible(dialog); }, 15000);
         return dialog;
     }
     // A tray callback as the shell sends it: icon id and mouse message.
@@ -42,8 +43,8 @@ protected:
     }
     void Quit(HWND dialog) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(tool_.WaitExit(10000), 0u);
+        EXPECT_EQ(tool_.ExitCodeWithin(10000), 0u);
     }
 
-    ToolProcess tool_;
+    ChildProcess tool_;
 };

@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "brennik_fixture.h"
+#include "screenshot.h"
 
 namespace {
 
 #ifdef TRAY_GERMAN
 constexpr LANGID kLanguage = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
-constexpr const char *kName = "de";
+constexpr const wchar_t *kName = L"de";
 constexpr const char *kQuit = "Emulation &beenden!";
 constexpr const char *kQuestion = "Emulation der rechten Maustaste\n wirklich beenden?";
 #else
 constexpr LANGID kLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-constexpr const char *kName = "en";
+constexpr const wchar_t *kName = L"en";
 constexpr const char *kQuit = "&Quit emulation!";
 constexpr const char *kQuestion = "Do you realy want to quit the\nright mouse button emulation?";
 #endif
@@ -44,9 +45,11 @@ TEST_F(BrennikLanguage, DialogSpeaksTheUsersLanguage) {
     Post(dialog, WM_MBUTTONDOWN);
     ASSERT_TRUE(ShowsWithin(dialog, 5000));
     Sleep(1000);
-    std::string dir = BinDir() + "\\..\\screenshots";
-    CreateDirectoryA(dir.c_str(), nullptr);
-    EXPECT_TRUE(SaveScreenshot(dialog, dir + "\\brennik-" + kName + ".bmp"));
+    std::wstring dir = BesideTest(L"..\\screenshots");
+    CreateDirectoryW(dir.c_str(), nullptr);
+    RECT area;
+    ASSERT_TRUE(GetWindowRect(dialog, &area));
+    EXPECT_TRUE(SaveScreenBmp(dir + L"\\brennik-" + kName + L".bmp", &area));
 
     Quit(dialog);
 }

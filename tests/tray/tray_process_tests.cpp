@@ -11,10 +11,10 @@ using Brennik = BrennikRun;
 TEST_F(Brennik, SecondStartEndsAtOnceWithZero) {
     HWND first = Launch();
     ASSERT_NE(first, nullptr);
-    ToolProcess second;
-    ASSERT_TRUE(second.Start("Brennik.exe"));
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(CommandBesideTest(L"Brennik.exe")));
     // A second dialog would keep it running until quit.
-    EXPECT_EQ(second.WaitExit(10000), 0u);
+    EXPECT_EQ(second.ExitCodeWithin(10000), 0u);
     EXPECT_TRUE(IsWindow(first));
     Quit(first);
 }
@@ -64,7 +64,7 @@ TEST_P(BrennikQuit, QuittingWhileEmulatedRestoresTheButtons) {
     Post(dialog, WM_LBUTTONDOWN);
     ASSERT_EQ(SwapState(), 1);
     PostMessageA(dialog, GetParam().message, GetParam().wParam, 0);
-    EXPECT_EQ(tool_.WaitExit(10000), 0u);
+    EXPECT_EQ(tool_.ExitCodeWithin(10000), 0u);
     EXPECT_EQ(SwapState(), 0);
 }
 

@@ -1,0 +1,21 @@
+// Looks at another process's windows from outside.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+
+// A top-level dialog window (class #32770) of process `pid`, shown or not; null if none.
+HWND DialogOf(DWORD pid);
+
+// Window texts of a window's children, in their order.
+std::vector<std::string> ChildTexts(HWND window);
+
+// Polls every 50 ms until `done()` holds or `ms` have passed; true if it held.
+template <typename F> bool WaitFor(F done, DWORD ms)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(50)) {
+        if (done())
+            return true;
+    }
+    return done();
+}
