@@ -6,4 +6,8 @@ cd "$(dirname "$0")/.."
 export TOUCH_BUILD_DIR="$PWD/build/test"
 tests/rig/prepare.sh "$TOUCH_BUILD_DIR" >/dev/null || exit 1
 program="$1"; shift
+case "$program" in
+  # The installation helper's benchmark talks to simulated frames on COM21 and COM22.
+  stavel_bench) exec tests/setup/with-frames.sh "$TOUCH_BUILD_DIR" 21,22 600 - "$TOUCH_BUILD_DIR/bin/$program.exe" "$@" ;;
+esac
 exec tests/rig/run-test.sh "$TOUCH_BUILD_DIR" 600 - "$TOUCH_BUILD_DIR/bin/$program.exe" "$@"

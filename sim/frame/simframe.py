@@ -14,7 +14,8 @@ query ESC '@' 's' it answers as the port's mode file (<dir>/comN.mode) says:
   late       a valid frame (type 41) 150 ms after the query: past the first
              character's timeout, and purged before the next attempt
 
-Every query received is appended as a line to <dir>/comN.log. The program
+Every query received is appended as a line "query <mode> <monotonic seconds>"
+to <dir>/comN.log. The program
 writes <dir>/ready-N once the link exists, and ends (removing its links) on
 SIGTERM, when <dir>/stop appears, or after the time limit.
 """
@@ -108,7 +109,7 @@ def main():
                     except OSError:
                         mode = "silent"
                     with open(os.path.join(args.dir, name + ".log"), "a") as f:
-                        f.write("query %s\n" % mode)
+                        f.write("query %s %.3f\n" % (mode, time.monotonic()))
                     delay, answer = reply_for(mode)
                     if delay is not None:
                         state["pending"].append((time.monotonic() + delay, answer))

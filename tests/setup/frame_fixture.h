@@ -2,6 +2,7 @@
 // frames steered per COM number through SIMFRAME_DIR, seams that record.
 #pragma once
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include "detect.h"
@@ -52,7 +53,19 @@ protected:
     std::string FramePath(int n, const char *ext) { return frames + "\\com" + std::to_string(n) + ext; }
     // What the frame on COMn does on a query: "frame 41", "short", "silent", "garbage", "late".
     void Mode(int n, const char *mode) { ASSERT_TRUE(WriteFileText(FramePath(n, ".mode"), mode)); }
-    size_t Queries(int n) { return Lines(ReadFileText(FramePath(n, ".log"))).size(); }
+    // The simulated frame's own times (seconds) of the queries it read, one line each ("query <mode> <time>\n").
+    std::vector<double> QueryTimes(int n)
+    {
+        std::vector<double> times;
+        std::string text = ReadFileText(FramePath(n, ".log"));
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = text.substr(start, end - start);
+            size_t blank = line.rfind(' ');
+            times.push_back(blank == std::string::npos ? -1.0 : atof(line.c_str() + blank + 1));
+        }
+        return times;
+    }
+    size_t Queries(int n) { return QueryTimes(n).size(); }
     void AddPort(const char *name) { ASSERT_FALSE(MakeDevice(kPortsGuid, "Ports", {}, name).empty()) << name; }
     std::string AddBusDevice()
     {

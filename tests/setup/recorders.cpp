@@ -50,19 +50,30 @@ BOOL WINAPI CallInstaller(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA d
         return TRUE;
     }
     g_devices.calls.push_back(call);
+    if (function == DIF_REMOVE && g_devices.failRemove) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     return SetupDiCallClassInstaller(function, set, device);
 }
 
 BOOL WINAPI Update(HWND window, LPCSTR id, LPCSTR inf, DWORD flags, PBOOL restart)
 {
     g_install.calls.push_back({"update", id, inf, flags, window});
+    if (g_install.failUpdate) {
+        SetLastError(ERROR_NO_SUCH_DEVINST);
+        return FALSE;
+    }
     return Win32InstallApi().UpdateDriver(window, id, inf, flags, restart);
 }
 BOOL WINAPI Copy(PCSTR source, PCSTR location, DWORD media, DWORD style, PSTR dest, DWORD size, PDWORD need,
                  PSTR *part)
 {
     g_install.calls.push_back({"copy", source, location ? location : "", media | (style << 8), nullptr});
-    return Win32InstallApi().CopyOEMInf(source, location, media, style, dest, size, need, part);
+    BOOL ok = Win32InstallApi().CopyOEMInf(source, location, media, style, dest, size, need, part);
+    if (ok && dest)
+        g_install.staged.push_back(dest);
+    return ok;
 }
 BOOL WINAPI Delete(LPCSTR path)
 {

@@ -25,6 +25,7 @@ struct DeviceCall {
 };
 struct DeviceLog {
     std::vector<DeviceCall> calls;  // class-installer calls, property changes not passed on
+    bool failRemove = false;        // DIF_REMOVE fails as if the device were busy
 };
 extern DeviceLog g_devices;
 extern const DeviceApi kRecordingDevices;
@@ -38,6 +39,8 @@ struct InstallCall {
 };
 struct InstallLog {
     std::vector<InstallCall> calls;
+    std::vector<std::string> staged;  // destination names SetupCopyOEMInf gave back
+    bool failUpdate = false;          // every driver update fails
 };
 extern InstallLog g_install;
 extern const InstallApi kRecordingInstall;

@@ -117,6 +117,21 @@ std::vector<std::string> DevicesWithId(const char *id)
     return found;
 }
 
+std::string DeviceDescription(const std::string &instance)
+{
+    HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);
+    if (set == INVALID_HANDLE_VALUE)
+        return "";
+    SP_DEVINFO_DATA device;
+    device.cbSize = sizeof device;
+    char text[256] = "";
+    if (SetupDiOpenDeviceInfoA(set, instance.c_str(), nullptr, 0, &device))
+        SetupDiGetDeviceRegistryPropertyA(set, &device, SPDRP_DEVICEDESC, nullptr, reinterpret_cast<BYTE *>(text),
+                                          sizeof text - 1, nullptr);
+    SetupDiDestroyDeviceInfoList(set);
+    return text;
+}
+
 ScratchDir::ScratchDir()
 {
     char buffer[MAX_PATH];

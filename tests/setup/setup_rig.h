@@ -21,6 +21,8 @@ void RemoveDevices(bool (*wanted)(const std::vector<std::string> &ids, const std
 void RemoveTestDevices();
 // Instance ids of present devices whose hardware ids hold `id` exactly.
 std::vector<std::string> DevicesWithId(const char *id);
+// The description a device got from its driver's setup information ("" when none).
+std::string DeviceDescription(const std::string &instance);
 
 // A fresh empty folder made the current directory; the old one comes back on destruction.
 class ScratchDir {

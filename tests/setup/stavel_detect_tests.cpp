@@ -35,10 +35,11 @@ TEST_F(FrameTest, FrameOnSecondOfThreePorts)
                                              "TRACE: Detect: InternalDetect: Succeded, PortNo: 22, Type: 41",
                                              "TRACE: EnumDev: Found! [root\\Olbrec]\n"}));
 
-    // The silent port was asked twice, the frame once; the later frame never.
-    // The second attempt's query of a silent port is not always seen by the
-    // simulated frame when run under ctest (open question): at least one.
-    EXPECT_GE(Queries(21), 1u);
+    // The silent port was asked twice, the second time after the first read
+    // had timed out and the pause (2 x 100 ms); the frame once; the later frame never.
+    std::vector<double> silent = QueryTimes(21);
+    ASSERT_EQ(silent.size(), 2u);
+    EXPECT_GE(silent[1] - silent[0], 0.19);
     EXPECT_EQ(Queries(22), 1u);
     EXPECT_EQ(Queries(23), 0u);
     EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("COM21"), Dev("COM22")}));
@@ -105,9 +106,9 @@ TEST_F(FrameTest, NoFrameEmptiesTheResults)
     EXPECT_TRUE(ReadDword(kParams, "COMPortX", &port));
     EXPECT_EQ(port, 0u);
     EXPECT_TRUE(Logged("ERROR: Detect: InternalDetect: failed."));
-    EXPECT_GE(Queries(21), 1u);
-    EXPECT_GE(Queries(22), 1u);
-    EXPECT_GE(Queries(23), 1u);
+    EXPECT_EQ(Queries(21), 2u);
+    EXPECT_EQ(Queries(22), 1u);  // 17 bytes of noise: a complete reply, an invalid type
+    EXPECT_EQ(Queries(23), 2u);  // too late both times
     ASSERT_EQ(g_devices.calls.size(), 2u);
     EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
 }
@@ -125,7 +126,7 @@ TEST_F(FrameTest, ShortAndInvalidRepliesMoveOn)
     RunDetect();
     EXPECT_EQ(Env("SETUP_DETECT_PORT"), "25");
     EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "65");
-    EXPECT_GE(Queries(21), 1u);  // 16 bytes: both attempts (see above)
+    EXPECT_EQ(Queries(21), 2u);  // 16 bytes: both attempts
     EXPECT_EQ(Queries(22), 1u);  // a complete reply settles it
     EXPECT_EQ(Queries(23), 1u);
     EXPECT_EQ(Queries(25), 1u);

@@ -1,0 +1,76 @@
+// Time Detect (through Stavel.dll) spends on one COM port: without a frame
+// and with one, each against the same run with no port at all, so that the
+// device enumerations, registry and log around the search drop out.
+// Run through bench/run.sh, which starts the simulated frames on COM21 and COM22.
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "setup_rig.h"
+
+namespace {
+
+using Entry = void(CALLBACK *)(HWND, HINSTANCE, LPSTR, int);
+
+double Seconds(const LARGE_INTEGER &from, const LARGE_INTEGER &to, const LARGE_INTEGER &freq)
+{
+    return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
+}
+
+// Mean time of `rounds` Detect calls with only `port` present (nullptr: none), and the port it reported.
+double TimeDetect(Entry detect, const char *port, int rounds, std::string *found)
+{
+    RemoveTestDevices();
+    if (port && MakeDevice(kPortsGuid, "Ports", {}, port).empty())
+        return -1;
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    double total = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QueryPerformanceCounter(&t0);
+        detect(nullptr, nullptr, nullptr, SW_SHOW);
+        QueryPerformanceCounter(&t1);
+        total += Seconds(t0, t1, freq);
+    }
+    *found = Env("SETUP_DETECT_PORT");
+    return total / rounds;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int rounds = argc > 1 ? atoi(argv[1]) : 10;
+    std::string frames = Env("SIMFRAME_DIR");
+    if (frames.empty() || rounds < 1) {
+        std::printf("usage: bench/run.sh stavel_bench [rounds]  (needs the simulated frames)\n");
+        return 1;
+    }
+    if (!WriteFileText(frames + "\\com21.mode", "silent") || !WriteFileText(frames + "\\com22.mode", "frame 41")) {
+        std::printf("cannot steer the simulated frames\n");
+        return 1;
+    }
+    HMODULE lib = LoadLibraryA("Stavel.dll");
+    Entry detect = lib ? reinterpret_cast<Entry>(reinterpret_cast<void *>(GetProcAddress(lib, "Detect"))) : nullptr;
+    if (!detect) {
+        std::printf("Stavel.dll or Detect missing\n");
+        return 1;
+    }
+    ScratchDir dir;  // the log goes here
+    std::string none, silent, frame;
+    double base = TimeDetect(detect, nullptr, rounds, &none);
+    double withoutFrame = TimeDetect(detect, "COM21", rounds, &silent);
+    double withFrame = TimeDetect(detect, "COM22", rounds, &frame);
+    RemoveTestDevices();
+    FreeLibrary(lib);
+    if (base < 0 || withoutFrame < 0 || withFrame < 0 || !silent.empty() || frame != "22") {
+        std::printf("runs did not go as set up (silent port gave \"%s\", frame port \"%s\")\n", silent.c_str(),
+                    frame.c_str());
+        return 1;
+    }
+    std::printf("Detect, mean of %d runs: no port %.1f ms; one port without frame %.1f ms (port %.1f ms); "
+                "one port with frame %.1f ms (port %.1f ms)\n",
+                rounds, base * 1e3, withoutFrame * 1e3, (withoutFrame - base) * 1e3, withFrame * 1e3,
+                (withFrame - base) * 1e3);
+    return 0;
+}
