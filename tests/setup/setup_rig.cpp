@@ -164,6 +164,15 @@ ScratchDir::~ScratchDir()
     RemoveDirectoryA(path_.c_str());
 }
 
+std::string TodaysLogText()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char name[64];
+    snprintf(name, sizeof name, "StavelLog%04u%02u%02u.txt", now.wYear, now.wMonth, now.wDay);
+    return ReadFileText(name);
+}
+
 std::string ReadFileText(const std::string &path)
 {
     std::string text;

@@ -45,6 +45,8 @@ void FixedClock(SYSTEMTIME *now);
 extern const char kFixedLogName[];  // "StavelLog20240229.txt"
 // The log lines of the fixed date in the current directory, without time stamps.
 std::vector<std::string> LogEntries();
+// The whole log file of today's date in the current directory (the shipped library's own clock).
+std::string TodaysLogText();
 
 // Values under the driver's Parameters key.
 extern const char kParams[];

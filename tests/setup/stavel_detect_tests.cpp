@@ -245,11 +245,7 @@ TEST_F(FrameTest, ShippedLibraryExportsDetect)
     EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "65");
     FreeLibrary(lib);
     // The library's own log, under today's date.
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char name[64];
-    snprintf(name, sizeof name, "StavelLog%04u%02u%02u.txt", now.wYear, now.wMonth, now.wDay);
-    std::string text = ReadFileText(name);
+    std::string text = TodaysLogText();
     EXPECT_NE(text.find(": TRACE: Detect: InternalDetect: Succeded, PortNo: 22, Type: 41\r\n"), std::string::npos)
         << text;
 }

@@ -422,11 +422,7 @@ TEST_F(InstallTest, ShippedLibraryInstallsAndRemoves)
     EXPECT_TRUE(DevicesWithId(kBusId).empty());
     FreeLibrary(lib);
 
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char name[64];
-    snprintf(name, sizeof name, "StavelLog%04u%02u%02u.txt", now.wYear, now.wMonth, now.wDay);
-    std::string text = ReadFileText(name);
+    std::string text = TodaysLogText();
     EXPECT_NE(text.find(": TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.\r\n"), std::string::npos)
         << text;
     // Only the bus device was there to remove.
