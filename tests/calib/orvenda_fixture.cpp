@@ -80,16 +80,14 @@ bool SetOrvendaVersion(const wchar_t *version)
     return ok;
 }
 
-bool WaitUntil(const std::function<bool()> &condition, DWORD limitMs)
+void ExpectOneErrorBox(const RunResult &run, DWORD exitCode, const wchar_t *text)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (condition())
-            return true;
-        if (GetTickCount() - start >= limitMs)
-            return false;
-        Sleep(50);
-    }
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, exitCode);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, kCaption);
+    EXPECT_EQ(run.boxes[0].text, text);
+    EXPECT_TRUE(run.boxes[0].hasIcon);
 }
 
 void OrvendaTest::SetUp()
@@ -140,7 +138,7 @@ size_t OrvendaTest::Count(DWORD code)
 
 bool OrvendaTest::WaitForCount(DWORD code, size_t n, DWORD limitMs)
 {
-    return WaitUntil([&] { return Count(code) >= n; }, limitMs) && Count(code) == n;
+    return WaitFor([&] { return Count(code) >= n; }, limitMs) && Count(code) == n;
 }
 
 void OrvendaTest::TouchAllTargets(const ScreenPoint points[4], DWORD buzzerCode)

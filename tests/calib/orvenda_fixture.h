@@ -9,6 +9,7 @@
 #include "calib_math.h"
 #include "journal.h"
 #include "process.h"
+#include "window_probe.h"
 #include "sim_driver.h"
 
 constexpr char kNtKey[] = "System\\CurrentControlSet\\Services\\Zarvix\\Parameters\\ResistivType";
@@ -20,7 +21,6 @@ bool ReadRecord(const char *path, CalibRecord &record);
 bool WriteRecord(const char *path, const CalibRecord &record);
 // Wine's per-program Windows version for Orvenda.exe; nullptr removes it.
 bool SetOrvendaVersion(const wchar_t *version);
-bool WaitUntil(const std::function<bool()> &condition, DWORD limitMs);
 std::ostream &operator<<(std::ostream &os, const CalibRecord &r);
 
 // Texts of the program's message boxes.
@@ -29,6 +29,9 @@ extern const wchar_t kTextSecond[];
 extern const wchar_t kTextRegistry[];
 extern const wchar_t kTextPlatform[];
 extern const wchar_t kTextNoPellux[];
+
+// The run ended with `exitCode` after exactly one error box with `text`.
+void ExpectOneErrorBox(const RunResult &run, DWORD exitCode, const wchar_t *text);
 
 class OrvendaTest : public ::testing::Test {
 protected:

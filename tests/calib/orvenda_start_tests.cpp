@@ -33,12 +33,7 @@ TEST_F(OrvendaStart, UnsupportedSystemShowsMessageOne)
 {
     ASSERT_TRUE(SetOrvendaVersion(L"win31"));
     RunResult r = RunAnswering(CommandLine(), 20000);
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0u);
-    ASSERT_EQ(r.boxes.size(), 1u);
-    EXPECT_EQ(r.boxes[0].caption, kCaption);
-    EXPECT_EQ(r.boxes[0].text, kTextPlatform);
-    EXPECT_TRUE(r.boxes[0].hasIcon);
+    ExpectOneErrorBox(r, 0u, kTextPlatform);
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -56,11 +51,7 @@ TEST_F(OrvendaStart, LibraryInTheCurrentDirectoryIsNotLoaded)
     ASSERT_TRUE(CopyFileW(BesideTest(L"Pellux.dll").c_str(), (planted + L"pellux.dll").c_str(), FALSE));
 
     RunResult r = RunAnswering(L"\"" + alone + L"Orvenda.exe\"", 20000, planted);
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0u);
-    ASSERT_EQ(r.boxes.size(), 1u);
-    EXPECT_EQ(r.boxes[0].caption, kCaption);
-    EXPECT_EQ(r.boxes[0].text, kTextNoPellux);
+    ExpectOneErrorBox(r, 0u, kTextNoPellux);
     EXPECT_TRUE(Sent().empty()) << "the planted library was loaded";
 
     DeleteFileW((alone + L"Orvenda.exe").c_str());
@@ -76,13 +67,13 @@ TEST_F(OrvendaStart, Windows98StoresUnderTheDevResistivKey)
     ASSERT_NO_FATAL_FAILURE(Start());
     const ScreenPoint points[4] = {{50, 50}, {50, 718}, {974, 50}, {974, 718}};
     CalibRecord record = {};
-    ASSERT_TRUE(WaitUntil([&] { return Count(w9x::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(w9x::RES_OFFSETS) == 1; }, 5000));
     ASSERT_TRUE(ReadRecord(k9xKey, record));
     EXPECT_EQ(record, NeutralRecord());
 
     ASSERT_NO_FATAL_FAILURE(TouchAllTargets(points, w9x::BUZZER));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(974, 718));
-    ASSERT_TRUE(WaitUntil([&] { return Count(w9x::RES_OFFSETS) == 3; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(w9x::RES_OFFSETS) == 3; }, 5000));
     ASSERT_TRUE(ReadRecord(k9xKey, record));
     EXPECT_EQ(record, (CalibRecord{28, 37, 4068, 4058, 4040, 4021}));
     EXPECT_FALSE(ReadRecord(kNtKey, record)) << "written under the NT key as well";

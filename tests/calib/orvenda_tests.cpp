@@ -35,7 +35,7 @@ TEST_F(Orvenda, CalibratesStoresAndEndsThroughTheExitDoor)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     CalibRecord record = {};
-    ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
     ASSERT_TRUE(ReadRecord(kNtKey, record)) << "neutral record not stored";
     EXPECT_EQ(record, NeutralRecord());
 
@@ -56,7 +56,7 @@ TEST_F(Orvenda, CalibratesStoresAndEndsThroughTheExitDoor)
     EXPECT_EQ(Count(nt::RES_OFFSETS), 1u);
 
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
-    ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
     ASSERT_TRUE(ReadRecord(kNtKey, record));
     EXPECT_EQ(record, kExpected);
     EXPECT_EQ(Sent(), (std::vector<Call>{
@@ -96,16 +96,16 @@ TEST_F(Orvenda, CalibratesStoresAndEndsThroughTheExitDoor)
 TEST_F(Orvenda, EscapeOnTheTestScreenEndsWithZero)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
     ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
-    ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
     Sleep(300);
     // A dot drawn on the test screen is wiped by Space, which ends nothing.
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 500));
-    ASSERT_TRUE(WaitUntil([] { return ScreenPixel(300, 500) == RGB(0, 0, 0); }, 3000)) << "no dot drawn";
+    ASSERT_TRUE(WaitFor([] { return ScreenPixel(300, 500) == RGB(0, 0, 0); }, 3000)) << "no dot drawn";
     Key(VK_SPACE);
-    EXPECT_TRUE(WaitUntil([] { return ScreenPixel(300, 500) == RGB(255, 255, 255); }, 3000)) << "not wiped";
+    EXPECT_TRUE(WaitFor([] { return ScreenPixel(300, 500) == RGB(255, 255, 255); }, 3000)) << "not wiped";
     EXPECT_EQ(WaitForEnd(300), kStillRunning);
     Key(VK_ESCAPE);
     EXPECT_EQ(WaitForEnd(), 0u);
@@ -118,7 +118,7 @@ TEST_F(Orvenda, EscapeBeforeTheFourthPointLeavesTheNeutralRecord)
 {
     ASSERT_TRUE(WriteRecord(kNtKey, {100, 100, 3000, 3000, 2900, 2900}));
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
     for (int t = 0; t < 3; ++t) {
         Touch(kPoints[t].x, kPoints[t].y);
         ASSERT_TRUE(WaitForCount(nt::BUZZER, t + 1));
@@ -135,14 +135,9 @@ TEST_F(Orvenda, EscapeBeforeTheFourthPointLeavesTheNeutralRecord)
 TEST_F(Orvenda, SecondInstanceShowsMessageTenAndLeavesTheFirst)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
     RunResult second = RunAnswering(CommandLine(), 20000);
-    ASSERT_TRUE(second.finished);
-    EXPECT_EQ(second.exitCode, 0u);
-    ASSERT_EQ(second.boxes.size(), 1u);
-    EXPECT_EQ(second.boxes[0].caption, kCaption);
-    EXPECT_EQ(second.boxes[0].text, kTextSecond);
-    EXPECT_TRUE(second.boxes[0].hasIcon);
+    ExpectOneErrorBox(second, 0u, kTextSecond);
 
     EXPECT_TRUE(child.Running());
     EXPECT_TRUE(IsWindow(window));
@@ -157,7 +152,7 @@ TEST_F(Orvenda, SecondInstanceShowsMessageTenAndLeavesTheFirst)
 TEST_F(Orvenda, RefusedOffsetsEndWithMinusOneAndNoMessage)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitUntil([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
     ASSERT_TRUE(sim.FailRequest(nt::RES_OFFSETS));
     ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
@@ -197,12 +192,7 @@ protected:
 TEST_F(OrvendaBlockedKey, ShowsMessageSixAndEndsWithMinusOne)
 {
     RunResult r = RunAnswering(CommandLine(), 20000);
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0xFFFFFFFFu);
-    ASSERT_EQ(r.boxes.size(), 1u);
-    EXPECT_EQ(r.boxes[0].caption, kCaption);
-    EXPECT_EQ(r.boxes[0].text, kTextRegistry);
-    EXPECT_TRUE(r.boxes[0].hasIcon);
+    ExpectOneErrorBox(r, 0xFFFFFFFFu, kTextRegistry);
     CalibRecord record;
     EXPECT_FALSE(ReadRecord(kNtKey, record));
     // The neutral offsets still went to the driver.
