@@ -13,17 +13,55 @@ HANDLE WINAPI Open(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    return CreateFileA(path, access, share, sa, how, flags, templ);
+    HANDLE port = CreateFileA(path, access, share, sa, how, flags, templ);
+    if (!g_serial.failPath.empty() && g_serial.failPath == path && port != INVALID_HANDLE_VALUE) {
+        g_serial.failHandle = port;
+        ++g_serial.failOpened;
+    }
+    return port;
+}
+// True when this use of `call` on `port` is to fail.
+bool Failing(HANDLE port, const char *call)
+{
+    if (!port || port != g_serial.failHandle || g_serial.fail != call || ++g_serial.failUses < g_serial.failFrom)
+        return false;
+    SetLastError(ERROR_GEN_FAILURE);
+    return true;
+}
+BOOL WINAPI GetState(HANDLE port, LPDCB dcb)
+{
+    return Failing(port, "GetState") ? FALSE : GetCommState(port, dcb);
 }
 BOOL WINAPI SetState(HANDLE port, LPDCB dcb)
 {
     g_serial.states.push_back(*dcb);
-    return SetCommState(port, dcb);
+    return Failing(port, "SetState") ? FALSE : SetCommState(port, dcb);
+}
+BOOL WINAPI GetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts)
+{
+    return Failing(port, "GetTimeouts") ? FALSE : GetCommTimeouts(port, timeouts);
 }
 BOOL WINAPI SetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts)
 {
     g_serial.timeouts.push_back(*timeouts);
-    return SetCommTimeouts(port, timeouts);
+    return Failing(port, "SetTimeouts") ? FALSE : SetCommTimeouts(port, timeouts);
+}
+BOOL WINAPI Read(HANDLE port, LPVOID buffer, DWORD size, LPDWORD count, LPOVERLAPPED io)
+{
+    return Failing(port, "Read") ? FALSE : ReadFile(port, buffer, size, count, io);
+}
+BOOL WINAPI Write(HANDLE port, LPCVOID bytes, DWORD size, LPDWORD count, LPOVERLAPPED io)
+{
+    return Failing(port, "Write") ? FALSE : WriteFile(port, bytes, size, count, io);
+}
+BOOL WINAPI Close(HANDLE handle)
+{
+    // The next port may get the same handle value.
+    if (handle && handle == g_serial.failHandle) {
+        g_serial.failHandle = nullptr;
+        ++g_serial.failClosed;
+    }
+    return CloseHandle(handle);
 }
 
 SP_PROPCHANGE_PARAMS g_pending;
@@ -82,8 +120,8 @@ BOOL WINAPI Delete(LPCSTR path)
 }
 }
 
-const SerialApi kRecordingSerial = {Open,        GetCommState,    SetState, GetCommTimeouts, SetTimeouts,
-                                    ClearCommError, PurgeComm,   ReadFile, WriteFile,       GetOverlappedResult,
-                                    CloseHandle};
+const SerialApi kRecordingSerial = {Open,           GetState,  SetState, GetTimeouts, SetTimeouts,
+                                    ClearCommError, PurgeComm, Read,     Write,       GetOverlappedResult,
+                                    Close};
 const DeviceApi kRecordingDevices = {SetParams, CallInstaller};
 const InstallApi kRecordingInstall = {Update, Copy, Delete};

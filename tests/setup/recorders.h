@@ -14,6 +14,13 @@ struct SerialLog {
     std::vector<DCB> states;           // every SetCommState
     std::vector<COMMTIMEOUTS> timeouts;  // every SetCommTimeouts
     std::string refuse;                // a path whose open fails as if held elsewhere
+    // On the port opened from `failPath`, the call named `fail` ("GetState",
+    // "SetState", "GetTimeouts", "SetTimeouts", "Read", "Write") fails from
+    // its `failFrom`-th use on.
+    std::string failPath, fail;
+    int failFrom = 1, failUses = 0;
+    HANDLE failHandle = nullptr;       // while that port is open
+    int failOpened = 0, failClosed = 0;
 };
 extern SerialLog g_serial;
 extern const SerialApi kRecordingSerial;

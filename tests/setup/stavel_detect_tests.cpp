@@ -1,4 +1,6 @@
 // Detect end to end against simulated frames on pty-backed COM ports.
+#include <algorithm>
+#include <ostream>
 #include "frame_fixture.h"
 #include "stavel.h"
 
@@ -147,6 +149,50 @@ TEST_F(FrameTest, PortHeldElsewhereIsSkipped)
     EXPECT_TRUE(Logged("TRACE: Detect: InternalDetect: Succeded, PortNo: 22, Type: 20"));
     EXPECT_EQ(Queries(21), 0u);
 }
+
+// A port call that fails: its line, the port closed, the next port tried.
+struct PortFailure {
+    const char *call;
+    int from;            // the use of the call that fails first
+    const char *logged;  // the line, once per failed attempt
+    size_t lines;
+    size_t queries;      // what the frame behind the port received
+};
+void PrintTo(const PortFailure &f, std::ostream *os) { *os << f.call << " from use " << f.from; }
+
+class PortFailureTest : public FrameTest, public ::testing::WithParamInterface<PortFailure> {};
+
+TEST_P(PortFailureTest, IsLoggedAndThePortSkipped)
+{
+    const PortFailure &f = GetParam();
+    AddPort("COM21");
+    AddPort("COM22");
+    Mode(21, "frame 41");
+    Mode(22, "frame 20");
+    g_serial.failPath = Dev("COM21");
+    g_serial.fail = f.call;
+    g_serial.failFrom = f.from;
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
+    EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "32");
+    std::vector<std::string> log = LogEntries();
+    EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), f.logged)), f.lines);
+    EXPECT_EQ(Queries(21), f.queries);
+    EXPECT_EQ(g_serial.failOpened, 1);
+    EXPECT_EQ(g_serial.failClosed, 1);
+}
+
+// Use 1 of the timeouts calls is the port's own setting, use 2 the first character's.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PortFailureTest,
+    ::testing::Values(PortFailure{"GetState", 1, "ERROR: CheckPort: GetCommState failed!", 1, 0},
+                      PortFailure{"SetState", 1, "ERROR: CheckPort: SetCommState failed!", 1, 0},
+                      PortFailure{"GetTimeouts", 1, "ERROR: CheckPort: GetCommTimeouts failed!", 1, 0},
+                      PortFailure{"SetTimeouts", 1, "ERROR: CheckPort: SetCommTimeouts failed!", 1, 0},
+                      PortFailure{"GetTimeouts", 2, "ERROR: ReadChar: GetCommTimeouts failed!", 2, 2},
+                      PortFailure{"SetTimeouts", 2, "ERROR: ReadChar: SetCommTimeouts failed!", 2, 2},
+                      PortFailure{"Read", 1, "ERROR: ReadChar: ReadFile failed!", 2, 2},
+                      PortFailure{"Write", 1, "ERROR: Write: WriteFile failed!", 2, 0}));
 
 TEST_F(FrameTest, PortWithoutDeviceBehindIsSkipped)
 {
