@@ -100,6 +100,7 @@ TEST_F(Orvenda, EscapeOnTheTestScreenEndsWithZero)
     ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
     ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
+    const DWORD testScreenShown = GetTickCount();
     Sleep(300);
     // A dot drawn on the test screen is wiped by Space, which ends nothing.
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 500));
@@ -107,6 +108,17 @@ TEST_F(Orvenda, EscapeOnTheTestScreenEndsWithZero)
     Key(VK_SPACE);
     EXPECT_TRUE(WaitFor([] { return ScreenPixel(300, 500) == RGB(255, 255, 255); }, 3000)) << "not wiped";
     EXPECT_EQ(WaitForEnd(300), kStillRunning);
+
+    // The test screen is also redrawn every 10 seconds from its first drawing,
+    // which wipes a trace; Space did not restart that clock.
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 500));
+    ASSERT_TRUE(WaitFor([] { return ScreenPixel(400, 500) == RGB(0, 0, 0); }, 3000)) << "no dot drawn";
+    const DWORD elapsed = GetTickCount() - testScreenShown;
+    ASSERT_LT(elapsed, 8500u);
+    Sleep(8500 - elapsed);
+    EXPECT_EQ(ScreenPixel(400, 500), RGB(0, 0, 0)) << "wiped before 10 seconds";
+    EXPECT_TRUE(WaitFor([] { return ScreenPixel(400, 500) == RGB(255, 255, 255); }, 4000))
+        << "not wiped about 10 seconds after the test screen appeared";
     Key(VK_ESCAPE);
     EXPECT_EQ(WaitForEnd(), 0u);
     CalibRecord record = {};
