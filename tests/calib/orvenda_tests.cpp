@@ -100,6 +100,7 @@ TEST_F(Orvenda, EscapeOnTheTestScreenEndsWithZero)
     ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
     ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
+    const DWORD testScreenShown = GetTickCount();
     Sleep(300);
     // A dot drawn on the test screen is wiped by Space, which ends nothing.
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 500));
@@ -107,6 +108,17 @@ TEST_F(Orvenda, EscapeOnTheTestScreenEndsWithZero)
     Key(VK_SPACE);
     EXPECT_TRUE(WaitFor([] { return ScreenPixel(300, 500) == RGB(255, 255, 255); }, 3000)) << "not wiped";
     EXPECT_EQ(WaitForEnd(300), kStillRunning);
+
+    // The test screen is also redrawn every 10 seconds from its first drawing,
+    // which wipes a trace; Space did not restart that clock.
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 500));
+    ASSERT_TRUE(WaitFor([] { return ScreenPixel(400, 500) == RGB(0, 0, 0); }, 3000)) << "no dot drawn";
+    const DWORD elapsed = GetTickCount() - testScreenShown;
+    ASSERT_LT(elapsed, 8500u);
+    Sleep(8500 - elapsed);
+    EXPECT_EQ(ScreenPixel(400, 500), RGB(0, 0, 0)) << "wiped before 10 seconds";
+    EXPECT_TRUE(WaitFor([] { return ScreenPixel(400, 500) == RGB(255, 255, 255); }, 4000))
+        << "not wiped about 10 seconds after the test screen appeared";
     Key(VK_ESCAPE);
     EXPECT_EQ(WaitForEnd(), 0u);
     CalibRecord record = {};
@@ -165,27 +177,38 @@ TEST_F(Orvenda, RefusedOffsetsEndWithMinusOneAndNoMessage)
 
 // The driver key made volatile: Windows (and Wine) refuse to create a
 // lasting subkey under a volatile key, so ResistivType cannot be created.
+const char kDriverKey[] = "System\\CurrentControlSet\\Services\\Zarvix\\Parameters";
+
+void MakeDriverKeyVolatile()
+{
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDriverKey);
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void RestoreDriverKey()
+{
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDriverKey);
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS)
+        RegCloseKey(key);
+}
+
 class OrvendaBlockedKey : public OrvendaTest {
 protected:
-    const char *parent = "System\\CurrentControlSet\\Services\\Zarvix\\Parameters";
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(OrvendaTest::SetUp());
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, parent);
-        HKEY key;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, parent, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_NO_FATAL_FAILURE(MakeDriverKeyVolatile());
     }
     void TearDown() override
     {
         OrvendaTest::TearDown();
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, parent);
-        HKEY key;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, parent, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
-            ERROR_SUCCESS)
-            RegCloseKey(key);
+        RestoreDriverKey();
     }
 };
 
@@ -197,6 +220,41 @@ TEST_F(OrvendaBlockedKey, ShowsMessageSixAndEndsWithMinusOne)
     EXPECT_FALSE(ReadRecord(kNtKey, record));
     // The neutral offsets still went to the driver.
     EXPECT_EQ(Count(nt::RES_OFFSETS), 1u);
+}
+
+// The key is lost between the neutral record and the result: message 6,
+// the computed offsets still go to the driver, and the program ends with -1.
+class OrvendaKeyLost : public OrvendaTest {
+protected:
+    void TearDown() override
+    {
+        OrvendaTest::TearDown();
+        RestoreDriverKey();
+    }
+};
+
+TEST_F(OrvendaKeyLost, StoringTheResultFailsButTheDriverStillGetsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(MakeDriverKeyVolatile());
+    ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
+
+    HWND box = WaitForMessageBox(child.pid(), 5000);
+    ASSERT_NE(box, nullptr) << "no message 6";
+    const MessageBoxSeen seen = ReadMessageBox(box);
+    EXPECT_EQ(seen.caption, kCaption);
+    EXPECT_EQ(seen.text, kTextRegistry);
+    PressOk(box);
+
+    // A second box would keep it running.
+    EXPECT_EQ(WaitForEnd(), 0xFFFFFFFFu);
+    CalibRecord record;
+    EXPECT_FALSE(ReadRecord(kNtKey, record));
+    const std::vector<Call> sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), (Call{nt::RES_OFFSETS, Words({1, 36, 0, 4096, 4058})}));
 }
 
 }  // namespace
