@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <tlhelp32.h>
 #include "journal.h"
 #include "process.h"
 #include "sim_driver.h"
@@ -228,6 +229,37 @@ TEST_F(ModeMessages, LibraryWithoutNeededFunction)
         ExpectErrorBox(RunTool(folder.File(L"Moxtel.exe"), L" static"), NoFunctionText());
         EXPECT_EQ(StandInCalls(folder), c.calls);
     }
+}
+
+// Whether process `pid` has a module named `name` loaded.
+bool HasModule(DWORD pid, const wchar_t *name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    MODULEENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more && !found; more = Module32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szModule, name) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+TEST_F(ModeMessages, MissingFunctionIsReportedBeforeTheLibraryIsReleased)
+{
+    ToolFolder folder(L"standin_no_mode");
+    ASSERT_TRUE(folder.Add(Tool(), L"Moxtel.exe"));
+    ASSERT_TRUE(folder.Add(BesideTest(L"standin_no_mode\\pellux.dll"), L"pellux.dll"));
+    ChildProcess tool;
+    ASSERT_TRUE(tool.Start(L"\"" + folder.File(L"Moxtel.exe") + L"\" static"));
+    HWND box = WaitForMessageBox(tool.pid(), kLimitMs);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ReadMessageBox(box).text, NoFunctionText());
+    EXPECT_TRUE(HasModule(tool.pid(), L"pellux.dll"));
+    EXPECT_TRUE(HasModule(tool.pid(), L"Moxtel.exe"));  // the snapshot itself works
+    PressOk(box);
+    EXPECT_EQ(tool.ExitCodeWithin(kLimitMs), 0u);
 }
 
 }  // namespace
