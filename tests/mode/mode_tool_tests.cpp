@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <tlhelp32.h>
 #include "journal.h"
 #include "process.h"
 #include "sim_driver.h"
@@ -120,6 +121,34 @@ TEST_F(ModeTool, NoDriverSetsNothingSilently)
     EXPECT_TRUE(Sent().empty());
 }
 
+// The calls a stand-in library logged in `folder`, one line each.
+std::string StandInCalls(const ToolFolder &folder)
+{
+    std::string calls;
+    HANDLE file = CreateFileW(folder.File(L"calls.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return calls;
+    char buffer[512];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        calls.append(buffer, got);
+    CloseHandle(file);
+    return calls;
+}
+
+TEST_F(ModeTool, LibraryWithoutBuzzerStillSwitchesTheMode)
+{
+    ToolFolder folder(L"standin_no_buzzer");
+    ASSERT_TRUE(folder.Add(Tool(), L"Moxtel.exe"));
+    ASSERT_TRUE(folder.Add(BesideTest(L"standin_no_buzzer\\pellux.dll"), L"pellux.dll"));
+    RunResult r = RunTool(folder.File(L"Moxtel.exe"), L" static");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_EQ(StandInCalls(folder), "RequestTouchType\nSetTouchMode 12\n");
+}
+
 // The language the rig runs this program in (and so the tool, which inherits it).
 bool ExpectGerman()
 {
@@ -184,13 +213,53 @@ TEST_F(ModeMessages, LibraryInCurrentDirectoryIsNotLoaded)
 
 TEST_F(ModeMessages, LibraryWithoutNeededFunction)
 {
-    for (const wchar_t *standIn : {L"standin_no_mode", L"standin_no_type"}) {
-        SCOPED_TRACE(std::string(standIn, standIn + wcslen(standIn)));
-        ToolFolder folder(standIn);
+    struct {
+        const wchar_t *standIn;
+        const char *calls;  // what the tool called in it before giving up
+    } cases[] = {
+        // The buzzer is set before the tool looks for SetTouchMode.
+        {L"standin_no_mode", "RequestTouchType\nSetBuzzerLength 5\n"},
+        {L"standin_no_type", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.standIn, c.standIn + wcslen(c.standIn)));
+        ToolFolder folder(c.standIn);
         ASSERT_TRUE(folder.Add(Tool(), L"Moxtel.exe"));
-        ASSERT_TRUE(folder.Add(BesideTest(std::wstring(standIn) + L"\\pellux.dll"), L"pellux.dll"));
+        ASSERT_TRUE(folder.Add(BesideTest(std::wstring(c.standIn) + L"\\pellux.dll"), L"pellux.dll"));
         ExpectErrorBox(RunTool(folder.File(L"Moxtel.exe"), L" static"), NoFunctionText());
+        EXPECT_EQ(StandInCalls(folder), c.calls);
     }
+}
+
+// Whether process `pid` has a module named `name` loaded.
+bool HasModule(DWORD pid, const wchar_t *name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    MODULEENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more && !found; more = Module32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szModule, name) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+TEST_F(ModeMessages, MissingFunctionIsReportedBeforeTheLibraryIsReleased)
+{
+    ToolFolder folder(L"standin_no_mode");
+    ASSERT_TRUE(folder.Add(Tool(), L"Moxtel.exe"));
+    ASSERT_TRUE(folder.Add(BesideTest(L"standin_no_mode\\pellux.dll"), L"pellux.dll"));
+    ChildProcess tool;
+    ASSERT_TRUE(tool.Start(L"\"" + folder.File(L"Moxtel.exe") + L"\" static"));
+    HWND box = WaitForMessageBox(tool.pid(), kLimitMs);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ReadMessageBox(box).text, NoFunctionText());
+    EXPECT_TRUE(HasModule(tool.pid(), L"pellux.dll"));
+    EXPECT_TRUE(HasModule(tool.pid(), L"Moxtel.exe"));  // the snapshot itself works
+    PressOk(box);
+    EXPECT_EQ(tool.ExitCodeWithin(kLimitMs), 0u);
 }
 
 }  // namespace

@@ -23,10 +23,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     case ModeAction::SetMode:
         break;
     }
-    SwitchOutcome outcome = SwitchTouchMode(command.buzzerLength, command.touchMode);
-    if (outcome == SwitchOutcome::NoLibrary)
-        ShowModeError(IDS_MOXTEL_NO_LIBRARY);
-    else if (outcome == SwitchOutcome::NoFunction)
-        ShowModeError(IDS_MOXTEL_NO_FUNCTION);
-    return ExitCodeFor(outcome);
+    auto report = [](SwitchOutcome outcome) {
+        ShowModeError(outcome == SwitchOutcome::NoLibrary ? IDS_MOXTEL_NO_LIBRARY : IDS_MOXTEL_NO_FUNCTION);
+    };
+    return ExitCodeFor(SwitchTouchMode(command.buzzerLength, command.touchMode, report));
 }

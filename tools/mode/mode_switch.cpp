@@ -32,12 +32,16 @@ SwitchOutcome SwitchWith(HMODULE library, unsigned buzzerLength, unsigned touchM
 
 }  // namespace
 
-SwitchOutcome SwitchTouchMode(unsigned buzzerLength, unsigned touchMode)
+SwitchOutcome SwitchTouchMode(unsigned buzzerLength, unsigned touchMode, void (*report)(SwitchOutcome))
 {
     HMODULE library = LoadPelluxLibrary();
-    if (!library)
+    if (!library) {
+        report(SwitchOutcome::NoLibrary);
         return SwitchOutcome::NoLibrary;
+    }
     SwitchOutcome outcome = SwitchWith(library, buzzerLength, touchMode);
+    if (outcome == SwitchOutcome::NoFunction)
+        report(outcome);
     FreeLibrary(library);
     return outcome;
 }

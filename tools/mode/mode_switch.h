@@ -8,7 +8,9 @@ enum class SwitchOutcome {
     ModeSent,    // SetTouchMode was called (whatever it returned)
 };
 
-SwitchOutcome SwitchTouchMode(unsigned buzzerLength, unsigned touchMode);
+// `report` is called for NoLibrary and NoFunction, before the library is
+// released, so the message shows while the tool still holds it.
+SwitchOutcome SwitchTouchMode(unsigned buzzerLength, unsigned touchMode, void (*report)(SwitchOutcome));
 
 // The tool's exit code: 1 once SetTouchMode was called, 0 otherwise.
 int ExitCodeFor(SwitchOutcome outcome);
