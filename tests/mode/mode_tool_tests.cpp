@@ -19,6 +19,12 @@ std::wstring Tool()
     return BesideTest(L"Moxtel.exe");
 }
 
+// A copy of the tool in `folder` with the stand-in library `standIn` as its pellux.dll.
+bool ToolWithStandIn(ToolFolder &folder, const std::wstring &standIn)
+{
+    return folder.Add(Tool(), L"Moxtel.exe") && folder.Add(BesideTest(standIn + L"\\pellux.dll"), L"pellux.dll");
+}
+
 RunResult RunTool(const std::wstring &program, const std::wstring &arguments, const std::wstring &workDir = L"")
 {
     return RunAnswering(L"\"" + program + L"\"" + arguments, kLimitMs, workDir);
@@ -140,8 +146,7 @@ std::string StandInCalls(const ToolFolder &folder)
 TEST_F(ModeTool, LibraryWithoutBuzzerStillSwitchesTheMode)
 {
     ToolFolder folder(L"standin_no_buzzer");
-    ASSERT_TRUE(folder.Add(Tool(), L"Moxtel.exe"));
-    ASSERT_TRUE(folder.Add(BesideTest(L"standin_no_buzzer\\pellux.dll"), L"pellux.dll"));
+    ASSERT_TRUE(ToolWithStandIn(folder, L"standin_no_buzzer"));
     RunResult r = RunTool(folder.File(L"Moxtel.exe"), L" static");
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1u);
@@ -224,8 +229,7 @@ TEST_F(ModeMessages, LibraryWithoutNeededFunction)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.standIn, c.standIn + wcslen(c.standIn)));
         ToolFolder folder(c.standIn);
-        ASSERT_TRUE(folder.Add(Tool(), L"Moxtel.exe"));
-        ASSERT_TRUE(folder.Add(BesideTest(std::wstring(c.standIn) + L"\\pellux.dll"), L"pellux.dll"));
+        ASSERT_TRUE(ToolWithStandIn(folder, c.standIn));
         ExpectErrorBox(RunTool(folder.File(L"Moxtel.exe"), L" static"), NoFunctionText());
         EXPECT_EQ(StandInCalls(folder), c.calls);
     }
@@ -249,8 +253,7 @@ bool HasModule(DWORD pid, const wchar_t *name)
 TEST_F(ModeMessages, MissingFunctionIsReportedBeforeTheLibraryIsReleased)
 {
     ToolFolder folder(L"standin_no_mode");
-    ASSERT_TRUE(folder.Add(Tool(), L"Moxtel.exe"));
-    ASSERT_TRUE(folder.Add(BesideTest(L"standin_no_mode\\pellux.dll"), L"pellux.dll"));
+    ASSERT_TRUE(ToolWithStandIn(folder, L"standin_no_mode"));
     ChildProcess tool;
     ASSERT_TRUE(tool.Start(L"\"" + folder.File(L"Moxtel.exe") + L"\" static"));
     HWND box = WaitForMessageBox(tool.pid(), kLimitMs);
