@@ -16,6 +16,13 @@
 #define SIMCTL_PUSH_EVENT   SIMCTL_CODE(0x806) /* in: up to 6 bytes, one event record */
 #define SIMCTL_SET_TEST_RESULT SIMCTL_CODE(0x807) /* in: SIM_TEST_RESULT_SIZE bytes */
 
+/* Results by test: each start request picks the result that the NT result
+   request then returns; the 9x test requests return theirs at once. Without
+   one set, the result of SIMCTL_SET_TEST_RESULT is served. */
+#define SIMCTL_SET_LINE_RESULT     SIMCTL_CODE(0x810) /* in: SIM_TEST_RESULT_SIZE bytes */
+#define SIMCTL_SET_ANALOG_RESULT   SIMCTL_CODE(0x811) /* in: SIM_TEST_RESULT_SIZE bytes */
+#define SIMCTL_SET_RESULT_UNFILLED SIMCTL_CODE(0x812) /* in: 1 byte; nonzero: result reads succeed, no bytes */
+
 #define SIM_TEST_RESULT_SIZE 765
 #define SIM_JOURNAL_MAX 256
 #define SIM_JOURNAL_BYTES 20

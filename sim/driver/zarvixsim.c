@@ -46,6 +46,7 @@ static ULONG g_eventHead, g_eventCount;
 static KSPIN_LOCK g_lock;
 
 static int g_linksPresent;
+static void ResetTestResults(void);
 
 /* "No driver": the device names disappear, as when the driver is not loaded. */
 static void SetLinks(int present)
@@ -74,6 +75,7 @@ static void ResetState(void)
     g_journal.count = 0;
     RtlZeroMemory(g_testResult, sizeof g_testResult);
     g_eventHead = g_eventCount = 0;
+    ResetTestResults();
 }
 
 static void Journal(UCHAR kind, UCHAR device, UCHAR ok, ULONG code, ULONG share,
@@ -109,6 +111,51 @@ static int ShouldFail(ULONG code)
     return 1;
 }
 
+/* Results by test (SIMCTL 0x810-0x812). */
+static UCHAR g_testResults[2][SIM_TEST_RESULT_SIZE]; /* line test, analog test */
+static int g_testResultSet[2], g_lastTest, g_resultUnfilled;
+
+static void ResetTestResults(void)
+{
+    g_testResultSet[0] = g_testResultSet[1] = 0;
+    g_lastTest = 0;
+    g_resultUnfilled = 0;
+}
+
+/* The 9x test requests read at once and need no input; NT starts take 1..2 bytes. */
+static NTSTATUS ServeTest(int r, int is9x, ULONG inSize, UCHAR *out, ULONG outSize, ULONG *written)
+{
+    int test = r == R_ANALOG_TEST;
+    ULONG need = is9x || r == R_TEST_RESULT ? SIM_TEST_RESULT_SIZE : 0;
+    if (r == R_TEST_RESULT ? inSize != 0 : (inSize > 2 || (!is9x && inSize == 0))) return STATUS_INVALID_PARAMETER;
+    if (need && (!out || outSize < need)) return STATUS_BUFFER_TOO_SMALL;
+    if (r == R_TEST_RESULT) test = g_lastTest;
+    else g_lastTest = test;
+    *written = 0;
+    if (!need || g_resultUnfilled) return STATUS_SUCCESS;
+    RtlCopyMemory(out, g_testResultSet[test] ? g_testResults[test] : g_testResult, SIM_TEST_RESULT_SIZE);
+    *written = need;
+    return STATUS_SUCCESS;
+}
+
+static NTSTATUS ControlTestResults(ULONG code, const UCHAR *buf, ULONG inSize)
+{
+    int test;
+    switch (code) {
+    case SIMCTL_SET_RESULT_UNFILLED:
+        if (inSize != 1) return STATUS_INVALID_PARAMETER;
+        g_resultUnfilled = buf[0] != 0;
+        return STATUS_SUCCESS;
+    case SIMCTL_SET_LINE_RESULT: test = 0; break;
+    case SIMCTL_SET_ANALOG_RESULT: test = 1; break;
+    default: return STATUS_INVALID_DEVICE_REQUEST;
+    }
+    if (inSize != SIM_TEST_RESULT_SIZE) return STATUS_INVALID_PARAMETER;
+    RtlCopyMemory(g_testResults[test], buf, SIM_TEST_RESULT_SIZE);
+    g_testResultSet[test] = 1;
+    return STATUS_SUCCESS;
+}
+
 /* Serves one touch request; returns the status and sets *written. */
 static NTSTATUS Serve(int r, int is9x, const UCHAR *in, ULONG inSize, UCHAR *out, ULONG outSize, ULONG *written)
 {
@@ -116,6 +163,8 @@ static NTSTATUS Serve(int r, int is9x, const UCHAR *in, ULONG inSize, UCHAR *out
     ULONG need = is9x ? q->read9x : q->readSize;
     ULONG writeMin = q->writeMax ? 1 : 0;
     *written = 0;
+    if (r == R_LINE_TEST || r == R_ANALOG_TEST || r == R_TEST_RESULT)
+        return ServeTest(r, is9x, inSize, out, outSize, written);
     if (inSize < writeMin || inSize > q->writeMax) return STATUS_INVALID_PARAMETER;
     if (need && (!out || outSize < need)) return STATUS_BUFFER_TOO_SMALL;
 
@@ -130,10 +179,6 @@ static NTSTATUS Serve(int r, int is9x, const UCHAR *in, ULONG inSize, UCHAR *out
         if (is9x && inSize != 1) return STATUS_INVALID_PARAMETER;
         g_frame.intensity = in[0];
         break;
-    case R_LINE_TEST: case R_ANALOG_TEST:
-        if (is9x) RtlCopyMemory(out, g_testResult, SIM_TEST_RESULT_SIZE);
-        break;
-    case R_TEST_RESULT: RtlCopyMemory(out, g_testResult, SIM_TEST_RESULT_SIZE); break;
     case R_IR_EVENT: case R_RES_EVENT:
         RtlZeroMemory(out, need);
         if (g_eventCount) {
@@ -223,7 +268,7 @@ static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULO
         RtlCopyMemory(g_testResult, buf, SIM_TEST_RESULT_SIZE);
         return STATUS_SUCCESS;
     }
-    return STATUS_INVALID_DEVICE_REQUEST;
+    return ControlTestResults(code, buf, inSize);
 }
 
 static NTSTATUS NTAPI DispatchIoctl(PDEVICE_OBJECT dev, PIRP irp)

@@ -61,6 +61,22 @@ bool SimDriver::SetTestResult(const BYTE *result, DWORD size)
     return Control(SIMCTL_SET_TEST_RESULT, result, size, nullptr, 0);
 }
 
+bool SimDriver::SetLineTestResult(const BYTE *result, DWORD size)
+{
+    return Control(SIMCTL_SET_LINE_RESULT, result, size, nullptr, 0);
+}
+
+bool SimDriver::SetAnalogTestResult(const BYTE *result, DWORD size)
+{
+    return Control(SIMCTL_SET_ANALOG_RESULT, result, size, nullptr, 0);
+}
+
+bool SimDriver::LeaveResultUnfilled(bool unfilled)
+{
+    BYTE flag = unfilled ? 1 : 0;
+    return Control(SIMCTL_SET_RESULT_UNFILLED, &flag, 1, nullptr, 0);
+}
+
 bool SimDriver::ClearJournal() { return Control(SIMCTL_CLEAR_JOURNAL, nullptr, 0, nullptr, 0); }
 
 std::vector<SimEntry> SimDriver::Journal()

@@ -24,6 +24,11 @@ public:
     bool RefuseOpens(bool refuse);
     bool PushEvent(const BYTE *record, DWORD size);
     bool SetTestResult(const BYTE *result, DWORD size);
+    // The result served after a line-test or analog-test start (and by the
+    // 9x test requests); `unfilled`: result reads succeed and return nothing.
+    bool SetLineTestResult(const BYTE *result, DWORD size);
+    bool SetAnalogTestResult(const BYTE *result, DWORD size);
+    bool LeaveResultUnfilled(bool unfilled);
     bool ClearJournal();
     std::vector<SimEntry> Journal();
 
