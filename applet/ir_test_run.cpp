@@ -6,17 +6,15 @@ IrTestOutcome RunIrTest(IrTestKind kind, PlatformKind platform, const IrTestDriv
 {
     TouchRequest start = kind == IR_LINE_TEST ? IOCTL_TOUCH_START_LINE_TEST : IOCTL_TOUCH_START_ANALOG_TEST;
     PrepareTestResult(result);
-    DWORD readCode;
+    TouchRequest read = start;
     if (platform == PLATFORM_NT) {
         const BYTE zeros[2] = {0, 0};
-        if (!driver.write(zeros, sizeof zeros, RequestCode(start, platform)))
+        if (!driver.write(zeros, sizeof zeros, start))
             return IR_TEST_START_FAILED;
         driver.waitForResult();
-        readCode = RequestCode(IOCTL_TOUCH_GET_TEST_RESULT, platform);
-    } else {
-        readCode = RequestCode(start, platform);
+        read = IOCTL_TOUCH_GET_TEST_RESULT;
     }
-    if (!driver.read(result, TEST_RESULT_SIZE, readCode))
+    if (!driver.read(result, TEST_RESULT_SIZE, read))
         return IR_TEST_READ_FAILED;
     return IR_TEST_DONE;
 }

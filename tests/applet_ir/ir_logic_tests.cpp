@@ -157,23 +157,23 @@ TEST(ProgramStart, CalibrationProgramInTheSystemFolder)
 namespace {
 struct FakeCall {
     char kind;  // 'w' write, 'r' read, 's' wait
-    DWORD code;
+    TouchRequest request;  // the page's driver access picks the platform's number
     std::vector<BYTE> data;  // write: input; read: the buffer as the driver found it (first 6 bytes)
-    bool operator==(const FakeCall &o) const { return kind == o.kind && code == o.code && data == o.data; }
+    bool operator==(const FakeCall &o) const { return kind == o.kind && request == o.request && data == o.data; }
 };
 std::vector<FakeCall> g_calls;
 int g_writeOk = 1, g_readOk = 1;
 
-int FakeWrite(const void *in, DWORD size, DWORD code)
+int FakeWrite(const void *in, DWORD size, TouchRequest request)
 {
     const BYTE *b = static_cast<const BYTE *>(in);
-    g_calls.push_back({'w', code, std::vector<BYTE>(b, b + size)});
+    g_calls.push_back({'w', request, std::vector<BYTE>(b, b + size)});
     return g_writeOk;
 }
-int FakeRead(void *out, DWORD size, DWORD code)
+int FakeRead(void *out, DWORD size, TouchRequest request)
 {
     BYTE *b = static_cast<BYTE *>(out);
-    g_calls.push_back({'r', code, std::vector<BYTE>(b, b + 6)});
+    g_calls.push_back({'r', request, std::vector<BYTE>(b, b + 6)});
     EXPECT_EQ(TEST_RESULT_SIZE, size);
     if (g_readOk)
         b[0] = 42;
@@ -181,14 +181,16 @@ int FakeRead(void *out, DWORD size, DWORD code)
 }
 int FakeWait()
 {
-    g_calls.push_back({'s', 0, {}});
+    g_calls.push_back({'s', TOUCH_REQUEST_COUNT, {}});
     return 1;
 }
 const IrTestDriver kFake = {FakeWrite, FakeRead, FakeWait};
 const std::vector<BYTE> kPrepared = {0xFF, 0xFF, 0, 0, 0, 0};
-}
+const FakeCall kWait = {'s', TOUCH_REQUEST_COUNT, {}};
+const FakeCall kReadResult = {'r', IOCTL_TOUCH_GET_TEST_RESULT, kPrepared};
 
-void PrintTo(const FakeCall &c, std::ostream *os) { *os << c.kind << " 0x" << std::hex << c.code; }
+void PrintTo(const FakeCall &c, std::ostream *os) { *os << c.kind << " request " << c.request; }
+}
 
 TEST(TestProcedure, RequestsByPlatformTestAndFailure)
 {
@@ -201,16 +203,19 @@ TEST(TestProcedure, RequestsByPlatformTestAndFailure)
         std::vector<FakeCall> calls;
     } cases[] = {
         {"NT line test", IR_LINE_TEST, PLATFORM_NT, 1, 1, IR_TEST_DONE,
-         {{'w', 0x9C40A040, {0, 0}}, {'s', 0, {}}, {'r', 0x9C406048, kPrepared}}},
+         {{'w', IOCTL_TOUCH_START_LINE_TEST, {0, 0}}, kWait, kReadResult}},
         {"NT analog test", IR_ANALOG_TEST, PLATFORM_NT, 1, 1, IR_TEST_DONE,
-         {{'w', 0x9C40A044, {0, 0}}, {'s', 0, {}}, {'r', 0x9C406048, kPrepared}}},
+         {{'w', IOCTL_TOUCH_START_ANALOG_TEST, {0, 0}}, kWait, kReadResult}},
         {"NT start fails: no wait, no read", IR_LINE_TEST, PLATFORM_NT, 0, 1, IR_TEST_START_FAILED,
-         {{'w', 0x9C40A040, {0, 0}}}},
+         {{'w', IOCTL_TOUCH_START_LINE_TEST, {0, 0}}}},
         {"NT read fails", IR_ANALOG_TEST, PLATFORM_NT, 1, 0, IR_TEST_READ_FAILED,
-         {{'w', 0x9C40A044, {0, 0}}, {'s', 0, {}}, {'r', 0x9C406048, kPrepared}}},
-        {"9x line test reads at once", IR_LINE_TEST, PLATFORM_9X, 1, 1, IR_TEST_DONE, {{'r', 5, kPrepared}}},
-        {"9x analog test reads at once", IR_ANALOG_TEST, PLATFORM_9X, 1, 1, IR_TEST_DONE, {{'r', 6, kPrepared}}},
-        {"9x read fails", IR_ANALOG_TEST, PLATFORM_9X, 1, 0, IR_TEST_READ_FAILED, {{'r', 6, kPrepared}}},
+         {{'w', IOCTL_TOUCH_START_ANALOG_TEST, {0, 0}}, kWait, kReadResult}},
+        {"9x line test: its 9x number reads at once", IR_LINE_TEST, PLATFORM_9X, 1, 1, IR_TEST_DONE,
+         {{'r', IOCTL_TOUCH_START_LINE_TEST, kPrepared}}},
+        {"9x analog test", IR_ANALOG_TEST, PLATFORM_9X, 1, 1, IR_TEST_DONE,
+         {{'r', IOCTL_TOUCH_START_ANALOG_TEST, kPrepared}}},
+        {"9x read fails", IR_ANALOG_TEST, PLATFORM_9X, 1, 0, IR_TEST_READ_FAILED,
+         {{'r', IOCTL_TOUCH_START_ANALOG_TEST, kPrepared}}},
     };
     for (const auto &c : cases) {
         g_calls.clear();
@@ -219,7 +224,8 @@ TEST(TestProcedure, RequestsByPlatformTestAndFailure)
         std::vector<BYTE> result(TEST_RESULT_SIZE, 0x77);
         EXPECT_EQ(c.outcome, RunIrTest(c.kind, c.platform, kFake, result.data())) << c.name;
         EXPECT_EQ(c.calls, g_calls) << c.name;
-        if (c.outcome == IR_TEST_DONE)
+        if (c.outcome == IR_TEST_DONE) {
             EXPECT_EQ(42, result[0]) << c.name << ": the driver's bytes are kept";
+        }
     }
 }
