@@ -150,8 +150,13 @@ LRESULT CALLBACK CWnd::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, 
     CWnd *object = FromHandlePermanent(hwnd);
     if (!object)
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    return AfxCallWndProc(object, hwnd, message, wParam, lParam);
+}
+
+LRESULT AfxCallWndProc(CWnd *object, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     LRESULT result = object->Dispatch(message, wParam, lParam);
-    if (message == WM_NCDESTROY && FromHandlePermanent(hwnd) == object) {
+    if (message == WM_NCDESTROY && object->m_hWnd == hwnd) {
         object->Unbind();
         object->PostNcDestroy();
     }

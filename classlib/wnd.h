@@ -87,6 +87,7 @@ protected:
     WNDPROC m_prevProc = nullptr;  // the procedure we replaced, if we subclassed
 
 private:
+    friend LRESULT AfxCallWndProc(CWnd *object, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     struct Current {
         UINT message;
         WPARAM wParam;
@@ -94,3 +95,9 @@ private:
     };
     Current m_current = {};
 };
+
+// The window-procedure call for an object bound to `hwnd` (for window
+// procedures that a framework owns, e.g. the screen saver's): dispatches
+// through WindowProc and, after WM_NCDESTROY, unbinds the object and calls
+// PostNcDestroy.
+LRESULT AfxCallWndProc(CWnd *object, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
