@@ -1,4 +1,4 @@
-// Backlight page.
+// Backlight page: 50 % or 100 % backlight, and the screen saver's installer.
 #pragma once
 #include "classlib.h"
 #include "corvane_ids.h"
@@ -13,4 +13,15 @@ public:
     BYTE m_dimlumeDelay = 0;
     BYTE m_intensity = 255;  // 32 or 64 once read
     BYTE m_contrast = 255;
+    int m_brightnessChoice = -1;  // radio group 1052: 50 %, 100 %
+
+    void DoDataExchange(CDataExchange &dx) override;
+    BOOL OnInitDialog() override;
+
+private:
+    void OnBrightness();
+    void OnScreenSaver();
+    void OnPaint();
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,4 +1,4 @@
-// Resistiv Touch page (calibration of resistive frames).
+// Resistiv Touch page: starts the calibration program for resistive frames.
 #pragma once
 #include "classlib.h"
 #include "corvane_ids.h"
@@ -7,4 +7,10 @@ class PPResTouch : public CPropertyPage {
 public:
     enum { IDD = IDD_PPRESTOUCH };
     PPResTouch() : CPropertyPage(IDD) {}
+
+private:
+    void OnCalibrate();
+    void OnPaint();
+
+    DECLARE_MESSAGE_MAP()
 };
