@@ -139,6 +139,11 @@ void SheetSession::Click(UINT id)
     SendMessageW(Control(id), BM_CLICK, 0, 0);
 }
 
+void SheetSession::PressApply()
+{
+    PostMessageW(GetDlgItem(sheet_, 0x3021), BM_CLICK, 0, 0);
+}
+
 void SheetSession::Press(int button)
 {
     PostMessageW(sheet_, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);

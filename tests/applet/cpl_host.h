@@ -67,7 +67,9 @@ public:
     // The sheet's own buttons; they post, the sheet acts on its thread.
     void PressOk() { Press(PSBTN_OK); }
     void PressCancel() { Press(PSBTN_CANCEL); }
-    void PressApply() { Press(PSBTN_APPLYNOW); }
+    // Clicks the Apply button itself (PSM_PRESSBUTTON would bypass the
+    // sheet's own Apply handler).
+    void PressApply();
     // OK or Cancel, then waits for CPL_DBLCLK to return.
     bool Close(bool ok, DWORD limitMs = 10000);
 
