@@ -171,14 +171,6 @@ TEST_F(AppletTest, DriverNotRunningShowsMessage2OncePerDirection)
     ASSERT_TRUE(sim.RefuseOpens(false));
 }
 
-// Moves a trackbar of the current page as the user would and lets the page react.
-void MoveSlider(SheetSession &session, UINT id, int position)
-{
-    HWND slider = session.Control(id);
-    SendMessageW(slider, TBM_SETPOS, TRUE, position);
-    SendMessageW(session.Page(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
-}
-
 TEST_F(AppletTest, DoubleClickSlidersReadTheMouseValues)
 {
     const struct {
@@ -217,10 +209,10 @@ TEST_F(AppletTest, SlidersSetTheSystemAndCancelRestoresIt)
             UINT time;
         } speeds[] = {{0, 900}, {800, 100}, {250, 650}};
         for (const auto &c : speeds) {
-            MoveSlider(session, IDC_DCSPEED, c.position);
+            session.MoveSlider(IDC_DCSPEED, c.position);
             EXPECT_EQ(GetDoubleClickTime(), c.time) << c.position;
         }
-        MoveSlider(session, IDC_DCAREA, 10);
+        session.MoveSlider(IDC_DCAREA, 10);
         EXPECT_EQ(GetSystemMetrics(SM_CXDOUBLECLK), 20);
         EXPECT_EQ(GetSystemMetrics(SM_CYDOUBLECLK), 20);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(session.sheet(), ID_APPLY_NOW))) << "a move marks the page changed";
@@ -232,8 +224,8 @@ TEST_F(AppletTest, SlidersSetTheSystemAndCancelRestoresIt)
     {
         SheetSession session(host);
         ASSERT_TRUE(session.WaitForSheet());
-        MoveSlider(session, IDC_DCSPEED, 800);
-        MoveSlider(session, IDC_DCAREA, 10);
+        session.MoveSlider(IDC_DCSPEED, 800);
+        session.MoveSlider(IDC_DCAREA, 10);
         session.PressApply();
         EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(GetDlgItem(session.sheet(), ID_APPLY_NOW)); }, 3000));
         EXPECT_TRUE(session.Close(false));
@@ -253,7 +245,7 @@ TEST_F(AppletTest, BeepGoesToTheDriverOnlyThroughTest)
     EXPECT_EQ(Sent(), (std::vector<Call>{{nt::BUZZER, {7}}}));
     for (int position : {0, 250}) {
         Forget();
-        MoveSlider(session, IDC_BEEP, position);
+        session.MoveSlider(IDC_BEEP, position);
         EXPECT_EQ(session.Text(IDC_BEEP_VALUE), std::to_wstring(position));
         EXPECT_TRUE(Sent().empty()) << "moving sends nothing";
         session.Click(IDC_BEEP_TEST);

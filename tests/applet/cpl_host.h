@@ -64,6 +64,9 @@ public:
     // Clicks a button of the current page; returns after its handler ran
     // (a box it shows must be answered: keep a BoxAnswerer alive).
     void Click(UINT id);
+    // Moves a trackbar of the current page as the user would (position,
+    // then the scroll message to the page).
+    void MoveSlider(UINT id, int position);
     // The sheet's own buttons; they post, the sheet acts on its thread.
     void PressOk() { Press(PSBTN_OK); }
     void PressCancel() { Press(PSBTN_CANCEL); }
