@@ -3,6 +3,7 @@
 
 #include "applet_state.h"
 #include "driver_access.h"
+#include "resources.h"
 #include "settings_logic.h"
 #include "settings_store.h"
 
@@ -92,6 +93,39 @@ TEST(AppletAdmin, CheckTokenMembershipAndTheSeam)
     EXPECT_FALSE(IsUserAdmin());
     SetIsUserAdminForTest(nullptr);
     EXPECT_TRUE(IsUserAdmin());
+}
+
+TEST(AppletStrings, BothLanguagesHoldTheTenMessages)
+{
+    const struct {
+        UINT id;
+        const wchar_t *english, *german;
+    } strings[] = {
+        {1, L"Wrong Windows version detected !\nTouch-Applet is only usable unter 32-bit Windows !",
+         L"Falsche Windows-Version erkannt!\nDas Touch-Applet unterstützt nur 32-Bit Windows!"},
+        {2, L"Connection to the touchdriver not established !\nCheck, if driver is working correct !",
+         L"Keine Verbindung zum Touchtreiber möglich!\nPrüfen Sie Einstellung und Kabelverbindung!"},
+        {3, L"Timeout reached for answer from touchframe!",
+         L"Der Timeout für die Rückmeldung beim\nLichtschrankentest wurde überschritten !"},
+        {4, L"TOUCH", L"TOUCH"},
+        {5, L"A touch frame was found. Please start the Touch Configuration Program again.",
+         L"Ein Touchrahmen wurde gefunden. Bitte starten Sie das Touch Konfigurations Programm erneut"},
+        {6, L"An older version of the touchdriver is installed,\nwhich does NOT SUPPORT ALL FUNCTIONS !",
+         L"Sie verwenden eine ältere Version des Touchtreibers,\ndie NICHT ALLE FUNKTIONEN UNTERSTÜTZT !"},
+        {7, L"No response from touchframe !\n Check cable-connection to the touchframe.",
+         L"Touchrahmen liefert keine Werte zurück !\nPrüfen Sie die Verbindung zum Touchrahmen !"},
+        {8, L"No calibration possible!\nProgramm not found!\nCheck your installation.",
+         L"Kalibrierung nicht möglich!\n Programm nicht gefunden.\nÜberprüfen Sie die Installation."},
+        {9, L"This function is only supported with resistiv touchframes! IR-Touchtypes do not need a calibration!",
+         L"Diese Funktion wird nur bei resistivem Touch unterstützt! IR-Touchrahmen benötigen keine Kalibrierung!"},
+        {10, L"No Touch frame was found. Check the connection to the touch frame.",
+         L"Es wurde kein Touchrahmen gefunden. Überprüfen Sie die Verbindung zum Touchrahmen."},
+    };
+    HMODULE self = GetModuleHandleW(nullptr);  // the applet's resources are linked into this test
+    for (const auto &s : strings) {
+        EXPECT_EQ(LoadStringIn(self, s.id, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), s.english) << s.id;
+        EXPECT_EQ(LoadStringIn(self, s.id, MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)), s.german) << s.id;
+    }
 }
 
 }  // namespace
