@@ -126,8 +126,7 @@ void PPIrTouch::RunTest(IrTestKind kind)
     m_results.SetCurSel(0);
     // A fault-free light-barrier test only shows its one line; every other
     // list opens for reading.
-    bool allLinesOk = kind == IR_LINE_TEST && result[0] == NO_LINE && result[1] == NO_LINE;
-    if (!allLinesOk) {
+    if (kind == IR_ANALOG_TEST || !AllLinesOk(result)) {
         m_results.SendMessage(CB_SHOWDROPDOWN, TRUE);
         m_results.SetFocus();
     }

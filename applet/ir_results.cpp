@@ -20,9 +20,11 @@ void PrepareTestResult(BYTE result[TEST_RESULT_SIZE])
     result[1] = NO_LINE;
 }
 
+bool AllLinesOk(const BYTE result[TEST_RESULT_SIZE]) { return result[0] == NO_LINE && result[1] == NO_LINE; }
+
 std::vector<std::wstring> LineTestLines(const BYTE result[TEST_RESULT_SIZE])
 {
-    if (result[0] == NO_LINE && result[1] == NO_LINE)
+    if (AllLinesOk(result))
         return {L"All lines O.K."};
     std::vector<std::wstring> lines;
     for (DWORD i = 0; i < ENTRY_COUNT; ++i) {

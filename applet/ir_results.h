@@ -13,6 +13,9 @@ constexpr BYTE NO_LINE = 0xFF;
 // then reads as a fault-free light-barrier test or as an empty analog list.
 void PrepareTestResult(BYTE result[TEST_RESULT_SIZE]);
 
+// Entry 0 names no line on either axis: the light-barrier test found no fault.
+bool AllLinesOk(const BYTE result[TEST_RESULT_SIZE]);
+
 // The light-barrier list in the driver's order: "All lines O.K." alone when
 // entry 0 names no line, else one "X:  %3d"/"Y:  %3d" line per faulty line.
 std::vector<std::wstring> LineTestLines(const BYTE result[TEST_RESULT_SIZE]);

@@ -180,6 +180,8 @@ TEST_F(IrPage, LightBarrierTestListsFaultyLinesAndReturnsToDynamicMode)
     values.touchMode = 12;
     WriteParameters(values);
     Open(kIr);
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageW(session->Control(IDC_TEST_RESULTS), WM_GETFONT, 0, 0)),
+              GetStockObject(OEM_FIXED_FONT));
     for (const ListCase &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(sim.LeaveResultUnfilled(c.result.empty()));
