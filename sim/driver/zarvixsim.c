@@ -74,8 +74,8 @@ static void ResetState(void)
     g_frame.failCount = -1;
     g_journal.count = 0;
     RtlZeroMemory(g_testResult, sizeof g_testResult);
-    g_eventHead = g_eventCount = 0;
     ResetTestResults();
+    g_eventHead = g_eventCount = 0;
 }
 
 static void Journal(UCHAR kind, UCHAR device, UCHAR ok, ULONG code, ULONG share,
