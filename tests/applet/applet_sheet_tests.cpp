@@ -152,6 +152,11 @@ TEST_F(AppletTest, DriverNotRunningShowsMessage2OncePerDirection)
             ASSERT_TRUE(session.WaitForSheet());
             EXPECT_EQ(session.Tabs(), (std::vector<std::wstring>{kConfig, kInfo}));
             ASSERT_EQ(answerer.Boxes().size(), 1u) << "the read at building the sheet";
+            // Nothing was ever read in this load of the library.
+            ASSERT_TRUE(session.SelectPage(kInfo));
+            EXPECT_EQ(session.Text(IDC_FIRMWARE_VERSION), L"");
+            EXPECT_EQ(session.Text(IDC_TOUCH_TYPE), L"");
+            EXPECT_EQ(session.Text(IDC_DRIVER_VERSION), L"00.00.1 Spezial");
             EXPECT_TRUE(session.Close(false));
         }
         std::vector<MessageBoxSeen> boxes = answerer.Boxes();
