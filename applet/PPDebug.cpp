@@ -14,18 +14,55 @@ void Beep() { (g_beep ? g_beep : ::MessageBeep)(MB_OK); }
 
 const int kTabStops[] = {7, 25, 31, 49, 55, 75};
 
-// The reader's line into the list: a full list is emptied and says so.
-void AddLine(DebugThreadBlock *block, const char *line)
-{
-    std::wstring text(line, line + strlen(line));
-    int index = block->list->AddString(text);
-    if (index == LB_ERRSPACE) {
-        block->list->ResetContent();
-        ::MessageBoxW(block->list->m_hWnd, L"Insufficient Memory", L"Touch - Debug", MB_OK | MB_ICONWARNING);
-    } else if (index >= 0) {
-        block->list->SetCurSel(index);
+// Feeds the reader's lines into the list. Drawing a list line by line costs
+// far more than reading an event, so while events come back to back the list
+// does not draw; it draws again, with its last line selected, whenever the
+// driver has no event ready and at least every kShowEveryMs.
+class ListFeeder {
+public:
+    explicit ListFeeder(DebugThreadBlock *block) : block_(block) {}
+    ~ListFeeder() { Show(); }
+    ListFeeder(const ListFeeder &) = delete;
+    ListFeeder &operator=(const ListFeeder &) = delete;
+
+    // A full list is emptied and says so.
+    void Add(const char *line)
+    {
+        CListBox &list = *block_->list;
+        if (!held_) {
+            list.SendMessage(WM_SETREDRAW, FALSE);
+            held_ = true;
+            heldSince_ = ::GetTickCount();
+        }
+        std::wstring text(line, line + strlen(line));
+        if (list.AddString(text) == LB_ERRSPACE) {
+            list.ResetContent();
+            Show();
+            ::MessageBoxW(list.m_hWnd, L"Insufficient Memory", L"Touch - Debug", MB_OK | MB_ICONWARNING);
+        } else if (::GetTickCount() - heldSince_ >= kShowEveryMs) {
+            Show();
+        }
     }
-}
+
+    void Show()
+    {
+        if (!held_)
+            return;
+        held_ = false;
+        CListBox &list = *block_->list;
+        int count = list.GetCount();
+        if (count > 0)
+            list.SetCurSel(count - 1);
+        list.SendMessage(WM_SETREDRAW, TRUE);
+        ::InvalidateRect(list.m_hWnd, nullptr, TRUE);
+    }
+
+private:
+    static constexpr DWORD kShowEveryMs = 50;
+    DebugThreadBlock *block_;
+    bool held_ = false;
+    DWORD heldSince_ = 0;
+};
 
 BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
 {
@@ -53,23 +90,28 @@ UINT EventReaderThread(void *parameter)
     bool infrared = IsInfraredType(TouchTypeOf(Applet()));
     DWORD code = RequestCode(infrared ? IOCTL_TOUCH_READ_IR_EVENT : IOCTL_TOUCH_READ_RESISTIVE_EVENT, platform);
     DWORD size = EventRecordSize(infrared);
-    while (block->run) {
-        BYTE record[EVENT_RECORD_MAX] = {};
-        DWORD returned = 0;
-        if (!::DeviceIoControl(device, code, nullptr, 0, record, size, &returned, nullptr))
-            continue;  // no event yet: ask again at once
-        EventOutcome outcome = InterpretEvent(record, infrared, block->exitBeep != 0);
-        if (outcome.overrun) {
-            Beep();
-            block->overrun->EnableWindow(TRUE);
-            block->overrun->SetCheck(BST_CHECKED);
-            AddLine(block, kOverrunLine);
+    {
+        ListFeeder feeder(block);
+        while (block->run) {
+            BYTE record[EVENT_RECORD_MAX] = {};
+            DWORD returned = 0;
+            if (!::DeviceIoControl(device, code, nullptr, 0, record, size, &returned, nullptr)) {
+                feeder.Show();
+                continue;  // no event yet: ask again at once
+            }
+            EventOutcome outcome = InterpretEvent(record, infrared, block->exitBeep != 0);
+            if (outcome.overrun) {
+                Beep();
+                block->overrun->EnableWindow(TRUE);
+                block->overrun->SetCheck(BST_CHECKED);
+                feeder.Add(kOverrunLine);
+            }
+            if (!outcome.showLine)
+                continue;
+            if (outcome.exitBeep)
+                Beep();
+            feeder.Add(outcome.line);
         }
-        if (!outcome.showLine)
-            continue;
-        if (outcome.exitBeep)
-            Beep();
-        AddLine(block, outcome.line);
     }
     ::CloseHandle(device);
     return 0;

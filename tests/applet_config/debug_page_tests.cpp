@@ -61,6 +61,8 @@ void RunRecordTable(DebugPageTest *test, SheetSession &session, const std::vecto
         Sleep(100);  // nothing more may come
         session.Click(IDC_DEBUG_STOP);
         EXPECT_EQ(ListLines(list), c.lines);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), static_cast<LRESULT>(c.lines.size()) - 1)
+            << "the last line is selected";
         HWND overrun = session.Control(IDC_OVERRUN);
         EXPECT_EQ(IsWindowEnabled(overrun) != FALSE, c.overrun);
         EXPECT_EQ(SendMessageW(overrun, BM_GETCHECK, 0, 0) == BST_CHECKED, c.overrun);
