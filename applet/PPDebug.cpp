@@ -169,7 +169,7 @@ void PPDebug::OnStart()
 {
     // A reader told to stop may still be in its last request; let it end
     // first, so that the new run flag never brings it back.
-    m_reader.Join(INFINITE, true);
+    EndReader();
     m_block.exitBeep = m_exitBeep.GetCheck() == BST_CHECKED ? 1 : 0;
     ::InterlockedExchange(&m_block.run, 1);
     if (!m_reader.Start(EventReaderThread, &m_block, THREAD_PRIORITY_HIGHEST)) {
@@ -236,10 +236,16 @@ void PPDebug::OnDestroy()
 void PPDebug::EndReader()
 {
     ::InterlockedExchange(&m_block.run, 0);
-    // The reader may be waiting in its memory box, which would hold it forever.
-    while (m_reader.IsRunning()) {
+    HANDLE thread = m_reader.m_hThread;
+    while (thread && ::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
+        // The reader may be waiting in its memory box, which would hold it forever.
         ::EnumThreadWindows(m_reader.m_nThreadID, CloseThreadWindow, 0);
-        m_reader.Join(50, true);
+        // Only what the reader sends is answered here: posted messages stay
+        // queued, since the sheet may be tearing down around this page.
+        if (::MsgWaitForMultipleObjects(1, &thread, FALSE, 50, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
     }
-    m_reader.Join(INFINITE, true);
+    m_reader.Join(INFINITE, false);
 }

@@ -46,7 +46,7 @@ private:
     void OnOverrunClicked();
     void OnPaint();
     void OnDestroy();
-    // Ends the reader and waits for it, keeping the page's messages flowing.
+    // Ends the reader and waits for it, answering what it sends meanwhile.
     void EndReader();
     void FlashCommandField();
 

@@ -235,6 +235,17 @@ TEST_F(DebugPageTest, SendMessageSendsTheCommandRecord)
     }
 }
 
+// Watches the event list: whether the reader still ran when the list went.
+WNDPROC g_listProcWatched = nullptr;
+HANDLE g_reader = nullptr;  // held open, so its id cannot pass to a new thread
+std::atomic<int> g_aliveAfterDestroy{-1};
+LRESULT CALLBACK WatchedList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        g_aliveAfterDestroy = WaitForSingleObject(g_reader, 0) == WAIT_TIMEOUT ? 1 : 0;
+    return CallWindowProcW(g_listProcWatched, window, message, wParam, lParam);
+}
+
 TEST_F(DebugPageTest, ClosingWhileReadingEndsTheReader)
 {
     const BYTE endless[3] = {7, 7, 0};
@@ -251,14 +262,21 @@ TEST_F(DebugPageTest, ClosingWhileReadingEndsTheReader)
         ASSERT_EQ(reader.size(), 1u);
         HWND list = session.Control(IDC_EVENTS);
         ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) > 20; }, 5000));
+        g_reader = OpenThread(SYNCHRONIZE, FALSE, reader[0]);
+        ASSERT_NE(g_reader, nullptr);
+        g_aliveAfterDestroy = -1;
+        g_listProcWatched = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedList)));
         switch (round % 3) {
         case 0: session.PressOk(); break;
         case 1: session.PressCancel(); break;
         default: PostMessageW(session.sheet(), WM_SYSCOMMAND, SC_CLOSE, 0); break;
         }
         ASSERT_TRUE(session.WaitForEnd(10000));
-        // The page is gone only after its reader.
-        EXPECT_FALSE(ThreadAlive(reader[0]));
+        // The list went only after its reader.
+        EXPECT_EQ(g_aliveAfterDestroy.load(), 0);
+        EXPECT_EQ(WaitForSingleObject(g_reader, 0), WAIT_OBJECT_0);
+        CloseHandle(g_reader);
     }
 }
 
