@@ -206,6 +206,46 @@ TEST_F(DebugPageTest, FullListIsEmptiedWithAMessage)
     EXPECT_EQ(ListLines(list), std::vector<std::string>{"X: 5\tY: 5\tS: 0h\t"});
 }
 
+BOOL CALLBACK FindBox(HWND window, LPARAM found)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(window) && IsMessageBoxWindow(window)) {
+        *reinterpret_cast<HWND *>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST_F(DebugPageTest, ClosingWhileTheMemoryBoxIsUpEndsTheReader)
+{
+    CplHost host(CPlApplet);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    ASSERT_TRUE(OpenDebugPage(session));
+    HWND list = session.Control(IDC_EVENTS);
+    g_listProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ThreeLineList)));
+    std::vector<DWORD> before = ThreadIds();
+    session.Click(IDC_DEBUG_START);
+    std::vector<DWORD> reader = NewThreads(before, ThreadIds());
+    ASSERT_EQ(reader.size(), 1u);
+    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, reader[0]);
+    ASSERT_NE(thread, nullptr);
+    for (BYTE i = 1; i <= 4; ++i) {
+        const BYTE record[3] = {i, i, 0};
+        ASSERT_TRUE(sim.PushEvent(record, 3));
+    }
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box)), box != nullptr; }, 5000));
+    EXPECT_EQ(GetWindowThreadProcessId(box, nullptr), reader[0]) << "the reader shows the box and waits in it";
+    session.PressCancel();
+    EXPECT_TRUE(session.WaitForEnd(10000));
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+    EXPECT_FALSE(IsWindow(box));
+    CloseHandle(thread);
+}
+
 TEST_F(DebugPageTest, SendMessageSendsTheCommandRecord)
 {
     CplHost host(CPlApplet);
