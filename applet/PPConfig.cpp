@@ -1,1 +1,85 @@
 #include "PPConfig.h"
+#include <string>
+#include "applet_state.h"
+#include "detect.h"
+#include "devices.h"
+#include "driver_access.h"
+
+namespace {
+// The root-enumerated bus device that carries the touch device.
+const char kBusHardwareId[] = "root\\Olbrec";
+}
+
+const MessageMapEntry PPConfig::messageEntries[] = {
+    MapCommand(IDC_COM_PORT, EN_CHANGE, Handler<&PPConfig::OnComPortChange>),
+    MapCommand(IDC_FIND, BN_CLICKED, Handler<&PPConfig::OnFind>),
+    MapCommand(IDC_DISABLE_DRIVER, BN_CLICKED, Handler<&PPConfig::OnDisableDriver>),
+    MapCommand(IDC_ENABLE_DRIVER, BN_CLICKED, Handler<&PPConfig::OnEnableDriver>),
+    MapMessage(WM_PAINT, Handler<&PPConfig::OnPaint>),
+};
+IMPLEMENT_MESSAGE_MAP(PPConfig, CPropertyPage)
+
+void PPConfig::DoDataExchange(CDataExchange &dx)
+{
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Control(dx, IDC_FIND, m_find);
+    DDX_Control(dx, IDC_COM_PORT, m_comEdit);
+    bool wasTransferring = m_transferring;
+    m_transferring = !dx.m_bSaveAndValidate;
+    DDX_Text(dx, IDC_COM_PORT, m_comPort);
+    m_transferring = wasTransferring;
+}
+
+BOOL PPConfig::OnSetActive()
+{
+    BOOL result = CPropertyPage::OnSetActive();
+    if (::GetKeyState(VK_CONTROL) < 0)
+        ServiceMode = 1;
+    bool admin = IsUserAdmin();
+    bool service = ServiceMode && admin;
+    Show(IDC_TEST_TOUCH_GROUP, service);
+    Show(IDC_DISABLE_DRIVER, service);
+    Show(IDC_ENABLE_DRIVER, service);
+    Show(IDC_FIND_NOTE, admin);
+    Show(IDC_FIND, admin);
+    ::EnableWindow(GetDlgItem(IDC_COM_PORT), admin);
+    return result;
+}
+
+void PPConfig::Show(UINT id, bool visible) { ::ShowWindow(GetDlgItem(id), visible ? SW_SHOW : SW_HIDE); }
+
+void PPConfig::OnComPortChange()
+{
+    if (!m_transferring)
+        SetModified(true);
+}
+
+void PPConfig::OnFind()
+{
+    // The driver holds the port while the bus device runs.
+    DisableDevices(kBusHardwareId);
+    if (InternalDetect()) {
+        m_comPort = LOBYTE(DetectedPort);
+        m_transferring = true;
+        SetDlgItemText(IDC_COM_PORT, std::to_wstring(m_comPort));
+        m_transferring = false;
+        EnableDevices(kBusHardwareId);
+        AfxMessageBox(IDS_FRAME_FOUND, MB_OK);
+        // Ends the sheet as if cancelled; the search has stored the port.
+        ::SendMessageW(GetSheetWindow(), WM_CLOSE, 0, 0);
+    } else {
+        EnableDevices(kBusHardwareId);
+        AfxMessageBox(IDS_NO_FRAME, MB_OK);
+    }
+}
+
+void PPConfig::OnDisableDriver() { DisableDevices(kBusHardwareId); }
+
+void PPConfig::OnEnableDriver() { EnableDevices(kBusHardwareId); }
+
+void PPConfig::OnPaint()
+{
+    CPaintDC dc(this);
+    ::EnableWindow(::GetDlgItem(GetSheetWindow(), IDHELP), TRUE);
+    Applet().helpContextId = IDD;
+}

@@ -66,6 +66,19 @@ typedef struct SimJournal {
     unsigned long count;           /* entries recorded (may exceed SIM_JOURNAL_MAX: oldest kept) */
     SimEntry entries[SIM_JOURNAL_MAX];
 } SimJournal;
+/* Event records and frame commands for the debug page (codes 0x820-0x82F).
+   An event request takes the oldest pushed record and fails when none is left;
+   with an endless record set, an empty queue answers that record instead. */
+#define SIMCTL_SET_ENDLESS_EVENT SIMCTL_CODE(0x820) /* in: 0 bytes (off) or up to 6 bytes, the record */
+#define SIMCTL_GET_COMMANDS      SIMCTL_CODE(0x821) /* out: SimCommands */
+#define SIM_COMMAND_SIZE 17
+
+typedef struct SimCommands {
+    unsigned long count;           /* IOCTL_TOUCH_SEND_COMMAND requests served since the reset */
+    unsigned long lastSize;        /* input size of the last one */
+    unsigned char last[SIM_COMMAND_SIZE];
+    unsigned char pad[3];
+} SimCommands;
 #pragma pack(pop)
 
 #endif

@@ -65,6 +65,63 @@ static void SetLinks(int present)
     g_linksPresent = present;
 }
 
+/* Debug page support: event requests fail on an empty queue (the reader polls
+   and retries at once), an endless record for the reader's benchmark, and the
+   last frame command, kept apart from the journal that the polling floods. */
+static UCHAR g_endlessEvent[6];
+static int g_endless;
+static SimCommands g_commands;
+
+static void ResetDebugState(void)
+{
+    g_endless = 0;
+    RtlZeroMemory(g_endlessEvent, sizeof g_endlessEvent);
+    RtlZeroMemory(&g_commands, sizeof g_commands);
+}
+
+static NTSTATUS ServeEvent(UCHAR *out, ULONG need, ULONG *written)
+{
+    RtlZeroMemory(out, need);
+    if (g_eventCount) {
+        RtlCopyMemory(out, g_events[g_eventHead], need);
+        g_eventHead = (g_eventHead + 1) % SIM_EVENT_MAX;
+        g_eventCount--;
+    } else if (g_endless) {
+        RtlCopyMemory(out, g_endlessEvent, need);
+    } else {
+        return STATUS_NO_MORE_ENTRIES;
+    }
+    *written = need;
+    return STATUS_SUCCESS;
+}
+
+static void RecordCommand(const UCHAR *in, ULONG inSize)
+{
+    ULONG n = inSize < SIM_COMMAND_SIZE ? inSize : SIM_COMMAND_SIZE;
+    g_commands.count++;
+    g_commands.lastSize = inSize;
+    RtlZeroMemory(g_commands.last, sizeof g_commands.last);
+    if (in && n) RtlCopyMemory(g_commands.last, in, n);
+}
+
+static NTSTATUS DebugControl(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULONG *written)
+{
+    switch (code) {
+    case SIMCTL_SET_ENDLESS_EVENT:
+        if (inSize > 6) return STATUS_INVALID_PARAMETER;
+        RtlZeroMemory(g_endlessEvent, sizeof g_endlessEvent);
+        g_endless = inSize != 0;
+        if (inSize) RtlCopyMemory(g_endlessEvent, buf, inSize);
+        return STATUS_SUCCESS;
+    case SIMCTL_GET_COMMANDS:
+        if (outSize < sizeof(SimCommands)) return STATUS_BUFFER_TOO_SMALL;
+        RtlCopyMemory(buf, &g_commands, sizeof(SimCommands));
+        *written = sizeof(SimCommands);
+        return STATUS_SUCCESS;
+    }
+    return STATUS_INVALID_DEVICE_REQUEST;
+}
+
 static void ResetState(void)
 {
     RtlZeroMemory(&g_frame, sizeof g_frame);
@@ -76,6 +133,7 @@ static void ResetState(void)
     RtlZeroMemory(g_testResult, sizeof g_testResult);
     ResetTestResults();
     g_eventHead = g_eventCount = 0;
+    ResetDebugState();
 }
 
 static void Journal(UCHAR kind, UCHAR device, UCHAR ok, ULONG code, ULONG share,
@@ -179,15 +237,8 @@ static NTSTATUS Serve(int r, int is9x, const UCHAR *in, ULONG inSize, UCHAR *out
         if (is9x && inSize != 1) return STATUS_INVALID_PARAMETER;
         g_frame.intensity = in[0];
         break;
-    case R_IR_EVENT: case R_RES_EVENT:
-        RtlZeroMemory(out, need);
-        if (g_eventCount) {
-            RtlCopyMemory(out, g_events[g_eventHead], need);
-            g_eventHead = (g_eventHead + 1) % SIM_EVENT_MAX;
-            g_eventCount--;
-        }
-        break;
-    case R_COMMAND: break;
+    case R_IR_EVENT: case R_RES_EVENT: return ServeEvent(out, need, written);
+    case R_COMMAND: RecordCommand(in, inSize); break;
     case R_LINE_TIMEOUT: g_frame.lineTimeout = in[0]; break;
     case R_TOUCH_MODE: g_frame.touchMode = in[0]; break;
     case R_WIDE_AREA: g_frame.wideArea = in[0]; break;
@@ -239,6 +290,7 @@ static NTSTATUS NTAPI DispatchClose(PDEVICE_OBJECT dev, PIRP irp)
 static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULONG *written)
 {
     *written = 0;
+    if (code >= SIMCTL_CODE(0x820) && code <= SIMCTL_CODE(0x82F)) return DebugControl(code, buf, inSize, outSize, written);
     switch (code) {
     case SIMCTL_RESET: ResetState(); SetLinks(1); return STATUS_SUCCESS;
     case SIMCTL_CLEAR_JOURNAL: g_journal.count = 0; return STATUS_SUCCESS;

@@ -1,0 +1,212 @@
+// The hardware-configuration page: what administrators, service mode and
+// others see, the frame search against simulated frames on COM ports, and
+// the port field's range.
+#include "detect.h"
+#include "devices.h"
+#include "driver_access.h"
+#include "pages_fixture.h"
+#include "recorders.h"
+#include "setup_rig.h"
+#include "window_probe.h"
+
+namespace {
+
+bool NotAdmin() { return false; }
+
+class ConfigPageTest : public AppletTest {
+protected:
+    bool Visible(SheetSession &s, UINT id) { return IsWindowVisible(s.Control(id)) != FALSE; }
+    bool Enabled(SheetSession &s, UINT id) { return IsWindowEnabled(s.Control(id)) != FALSE; }
+};
+
+struct ViewCase {
+    const char *name;
+    bool admin, ctrlAtOpen, ctrlAtSwitch;
+    bool driverButtons, search;  // the COM field is enabled exactly when the search shows
+};
+
+TEST_F(ConfigPageTest, ControlsFollowAdministratorAndServiceMode)
+{
+    const ViewCase cases[] = {
+        {"administrator", true, false, false, false, true},
+        {"administrator, Ctrl at opening", true, true, false, true, true},
+        {"administrator, Ctrl at page switch", true, false, true, true, true},
+        {"non-administrator", false, false, false, false, false},
+        {"non-administrator, Ctrl at opening", false, true, false, false, false},
+    };
+    for (const ViewCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetIsUserAdminForTest(c.admin ? nullptr : NotAdmin);
+        CplHost host(c.ctrlAtOpen ? CPlAppletWithCtrl : CPlApplet);
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        DWORD thread = SheetThread(session.sheet());
+        HoldCtrl(thread, false);
+        ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+        if (c.ctrlAtSwitch) {
+            // Seen without Ctrl first; Ctrl held while coming back turns service mode on for good.
+            EXPECT_FALSE(Visible(session, IDC_DISABLE_DRIVER));
+            ASSERT_TRUE(session.SelectPage(L"Info"));
+            HoldCtrl(thread, true);
+            ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+            HoldCtrl(thread, false);
+            ASSERT_TRUE(session.SelectPage(L"Info"));
+            ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+        }
+        EXPECT_EQ(Visible(session, IDC_TEST_TOUCH_GROUP), c.driverButtons);
+        EXPECT_EQ(Visible(session, IDC_DISABLE_DRIVER), c.driverButtons);
+        EXPECT_EQ(Visible(session, IDC_ENABLE_DRIVER), c.driverButtons);
+        EXPECT_EQ(Visible(session, IDC_FIND), c.search);
+        EXPECT_EQ(Visible(session, IDC_FIND_NOTE), c.search);
+        EXPECT_EQ(Enabled(session, IDC_COM_PORT), c.search);
+        EXPECT_EQ(session.Text(IDC_COM_PORT), L"1");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(session.sheet(), IDHELP)));
+        EXPECT_TRUE(session.Close(false));
+    }
+}
+
+TEST_F(ConfigPageTest, DriverButtonsDisableAndEnableTheBusDevice)
+{
+    std::string bus = MakeDevice(kSystemGuid, "System", {"root\\Olbrec"});
+    ASSERT_FALSE(bus.empty());
+    g_devices = DeviceLog();
+    SetDeviceApi(&kRecordingDevices);
+    {
+        CplHost host(CPlAppletWithCtrl);
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        HoldCtrl(SheetThread(session.sheet()), false);
+        ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+        session.Click(IDC_DISABLE_DRIVER);
+        session.Click(IDC_ENABLE_DRIVER);
+        EXPECT_TRUE(session.Close(false));
+    }
+    SetDeviceApi(nullptr);
+    RemoveTestDevices();
+    ASSERT_EQ(g_devices.calls.size(), 2u);
+    EXPECT_EQ(g_devices.calls[0].state, static_cast<DWORD>(DICS_DISABLE));
+    EXPECT_EQ(g_devices.calls[1].state, static_cast<DWORD>(DICS_ENABLE));
+    for (const DeviceCall &call : g_devices.calls)
+        EXPECT_EQ(call.instance, bus);
+}
+
+TEST_F(ConfigPageTest, PortAbove255GivesTheRangeMessage)
+{
+    CplHost host(CPlApplet);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+    HWND page = session.Page();
+    BoxAnswerer boxes;
+    SetWindowTextW(session.Control(IDC_COM_PORT), L"256");
+    session.SelectPage(L"Info");
+    ASSERT_TRUE(boxes.WaitForCount(1, 5000));
+    EXPECT_EQ(boxes.Boxes()[0].text, L"Please enter an integer between 0 and 255.");
+    EXPECT_EQ(session.Page(), page) << "the page stays";
+    SetWindowTextW(session.Control(IDC_COM_PORT), L"255");
+    EXPECT_TRUE(session.SelectPage(L"Info"));
+    EXPECT_TRUE(session.Close(true));
+    EXPECT_EQ(ParameterValue("COMPortX"), 255);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// The search against simulated frames on COM21..COM23 (see with-frames.sh).
+class SearchTest : public ConfigPageTest {
+protected:
+    std::string frames, bus;
+
+    void SetUp() override
+    {
+        ConfigPageTest::SetUp();
+        frames = Env("SIMFRAME_DIR");
+        ASSERT_FALSE(frames.empty()) << "run through with-frames.sh";
+        RemoveTestDevices();
+        bus = MakeDevice(kSystemGuid, "System", {"root\\Olbrec"});
+        ASSERT_FALSE(bus.empty());
+        for (const char *port : {"COM21", "COM22", "COM23"})
+            ASSERT_FALSE(MakeDevice(kPortsGuid, "Ports", {}, port).empty()) << port;
+        g_devices = DeviceLog();
+        SetDeviceApi(&kRecordingDevices);
+        // A value only SaveSettings writes, so its absence afterwards shows that none ran.
+        HKEY key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kParametersKeyPath, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+        RegDeleteValueA(key, "DimlumeDelay");
+        RegDeleteValueA(key, "HwId");
+        RegCloseKey(key);
+    }
+    void TearDown() override
+    {
+        SetDeviceApi(nullptr);
+        RemoveTestDevices();
+        ConfigPageTest::TearDown();
+    }
+    void Mode(int n, const char *mode)
+    {
+        ASSERT_TRUE(WriteFileText(frames + "\\com" + std::to_string(n) + ".mode", mode));
+    }
+    std::vector<DWORD> BusStates()
+    {
+        std::vector<DWORD> states;
+        for (const DeviceCall &call : g_devices.calls) {
+            EXPECT_EQ(call.instance, bus);
+            states.push_back(call.state);
+        }
+        return states;
+    }
+};
+
+TEST_F(SearchTest, FrameOnTheSecondPortIsStoredAndTheSheetEnds)
+{
+    Mode(21, "silent");
+    Mode(22, "frame 41");
+    Mode(23, "frame 42");
+    CplHost host(CPlApplet);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+    HWND field = session.Control(IDC_COM_PORT);
+    std::wstring shown;
+    BoxAnswerer boxes;
+    PostMessageW(session.Page(), WM_COMMAND, MAKEWPARAM(IDC_FIND, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(session.Control(IDC_FIND)));
+    ASSERT_TRUE(WaitFor([&] {
+        wchar_t text[16] = L"";
+        if (IsWindow(field))
+            GetWindowTextW(field, text, 16);
+        if (text[0])
+            shown = text;
+        return !boxes.Boxes().empty();
+    }, 15000));
+    EXPECT_TRUE(session.WaitForEnd(10000)) << "the sheet stays open";
+    EXPECT_EQ(shown, L"22");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"A touch frame was found. Please start the Touch Configuration Program again.");
+    EXPECT_EQ(ParameterValue("COMPortX"), 22);
+    std::string id;
+    EXPECT_TRUE(ReadString(kParams, "HwId", &id));
+    EXPECT_EQ(id, "Dravon\\Touch");
+    EXPECT_EQ(BusStates(), (std::vector<DWORD>{DICS_DISABLE, DICS_ENABLE}));
+    EXPECT_EQ(ParameterValue("DimlumeDelay"), -1) << "the sheet ended as cancelled, without saving";
+}
+
+TEST_F(SearchTest, NoFrameEnablesTheBusAgainAndLeavesTheSheetOpen)
+{
+    for (int n : {21, 22, 23})
+        Mode(n, "silent");
+    CplHost host(CPlApplet);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+    BoxAnswerer boxes;
+    session.Click(IDC_FIND);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"No Touch frame was found. Check the connection to the touch frame.");
+    EXPECT_EQ(ParameterValue("COMPortX"), 0);
+    EXPECT_EQ(BusStates(), (std::vector<DWORD>{DICS_DISABLE, DICS_ENABLE}));
+    EXPECT_FALSE(session.WaitForEnd(300));
+    EXPECT_TRUE(IsWindow(session.sheet()));
+    EXPECT_EQ(session.Text(IDC_COM_PORT), L"1") << "the field keeps its port";
+    EXPECT_TRUE(session.Close(false));
+}
+
+}  // namespace

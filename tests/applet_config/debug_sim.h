@@ -1,0 +1,34 @@
+// The simulated driver's controls for the debug page: the endless event
+// record and the last frame command.
+#pragma once
+#include <windows.h>
+#include "simctl.h"
+
+namespace debug_sim {
+
+inline bool Control(DWORD code, const void *in, DWORD inSize, void *out, DWORD outSize)
+{
+    HANDLE device =
+        CreateFileA(SIMCTL_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD returned = 0;
+    BOOL ok = DeviceIoControl(device, code, const_cast<void *>(in), inSize, out, outSize, &returned, nullptr);
+    CloseHandle(device);
+    return ok != FALSE;
+}
+
+// Every event request on an empty queue answers this record (size 0: none).
+inline bool SetEndlessEvent(const BYTE *record, DWORD size)
+{
+    return Control(SIMCTL_SET_ENDLESS_EVENT, record, size, nullptr, 0);
+}
+
+inline SimCommands Commands()
+{
+    SimCommands commands = {};
+    Control(SIMCTL_GET_COMMANDS, nullptr, 0, &commands, sizeof commands);
+    return commands;
+}
+
+} // namespace debug_sim
