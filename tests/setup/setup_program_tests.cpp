@@ -3,6 +3,7 @@
 // on COM13, a second installation over the first, and the silent removal.
 // The cases build on each other and run in this order.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -103,6 +104,35 @@ int LeftTempFolders()
     return n;
 }
 
+// A visible dialog of process `pid` other than `except`, waiting up to `ms`.
+HWND WaitForOtherDialog(DWORD pid, HWND except, DWORD ms)
+{
+    struct Search {
+        DWORD pid;
+        HWND except, found;
+    } search{pid, except, nullptr};
+    WaitFor(
+        [&] {
+            EnumWindows(
+                [](HWND window, LPARAM data) -> BOOL {
+                    Search *s = reinterpret_cast<Search *>(data);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    char cls[16] = "";
+                    GetClassNameA(window, cls, sizeof cls);
+                    if (owner == s->pid && window != s->except && IsWindowVisible(window) && !strcmp(cls, "#32770")) {
+                        s->found = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        ms);
+    return search.found;
+}
+
 bool UninstallKeyExists()
 {
     HKEY key;
@@ -157,6 +187,17 @@ protected:
         ASSERT_GE(files.size(), 4u);
         for (const PackageFile &f : files)
             EXPECT_TRUE(ReadFileText(InstalledPath(f)) == ReadFileText(BuiltPath(f.name))) << f.name;
+    }
+    // Runs the registered quiet uninstall command. The uninstaller hands over
+    // to a copy of itself and ends at once; the copy's temporary folder goes last.
+    void UninstallSilently()
+    {
+        std::string command;
+        ASSERT_TRUE(ReadString(kUninstallKey, "QuietUninstallString", &command));
+        ChildProcess uninstaller;
+        ASSERT_TRUE(uninstaller.Start(std::wstring(command.begin(), command.end())));
+        EXPECT_TRUE(WaitFor([] { return !Exists(ProgramDir()) && !UninstallKeyExists() && LeftTempFolders() == 0; },
+                            90000));
     }
     void ExpectNothingInstalled()
     {
@@ -258,13 +299,48 @@ TEST_F(SetupProgramTest, SecondInstallationUpdatesTheFirst)
 
 TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
 {
-    std::string command;
-    ASSERT_TRUE(ReadString(kUninstallKey, "QuietUninstallString", &command));
     ASSERT_EQ(DevicesWithId(kBusId).size(), 1u);
-    // The uninstaller hands over to a copy of itself and ends at once.
-    ChildProcess uninstaller;
-    ASSERT_TRUE(uninstaller.Start(std::wstring(command.begin(), command.end())));
-    EXPECT_TRUE(WaitFor([] { return !Exists(ProgramDir()) && !UninstallKeyExists(); }, 90000));
+    UninstallSilently();
+    ExpectNothingInstalled();
+}
+
+// A driver package without the bus driver's setup file: the helper cannot
+// create the bus device. The user sees the log's last error line, the run
+// ends as failed, and the uninstaller of that run still removes everything.
+TEST_F(SetupProgramTest, FailedDriverInstallationShowsTheLogsLastError)
+{
+    ASSERT_TRUE(DevicesWithId(kBusId).empty());
+    Frame("frame 41");
+    ChildProcess setup;
+    ASSERT_TRUE(setup.Start(CommandBesideTest(L"Varno-Setup-NoBus.exe")));
+    HWND found = WaitForOtherDialog(setup.pid(), nullptr, 60000);
+    ASSERT_NE(found, nullptr);
+    std::string text = ToUtf8(ReadMessageBox(found).text);
+    EXPECT_NE(text.find("Touch frame found on COM13: type 65 (infrared)."), std::string::npos) << text;
+    PressOk(found);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(found); }, 10000));
+    // The folder page: Install.
+    HWND wizard = WaitForOtherDialog(setup.pid(), nullptr, 30000);
+    ASSERT_NE(wizard, nullptr);
+    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+
+    HWND failure = WaitForOtherDialog(setup.pid(), wizard, 60000);
+    ASSERT_NE(failure, nullptr);
+    text = ToUtf8(ReadMessageBox(failure).text);
+    EXPECT_NE(text.find("The touch drivers could not be installed."), std::string::npos) << text;
+    EXPECT_NE(text.find(": ERROR: InstallOrUpdateDriver: InstallRootDriver failed."), std::string::npos) << text;
+    PressOk(failure);
+    // The page then says the installation was aborted; only Cancel is left.
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(wizard, IDCANCEL)) != FALSE; }, 10000));
+    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    DWORD code = 0;
+    ASSERT_TRUE(setup.Wait(30000, &code));
+    EXPECT_EQ(code, 2u);
+
+    std::string log = KeptLog();
+    EXPECT_NE(log.find(": ERROR: InstallRootEnumeratedDriver: GetINFClass\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(DevicesWithId(kBusId).empty());
+    UninstallSilently();
     ExpectNothingInstalled();
 }
 
