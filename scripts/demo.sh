@@ -69,6 +69,7 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 if [ -n "$shots" ]; then
   mkdir -p "$shots" && shots=$(cd "$shots" && pwd) || exit 1
