@@ -219,7 +219,13 @@ TEST_F(SetupProgramTest, WithoutFrameTheUserIsToldAndNothingIsInstalled)
     EXPECT_EQ(run.exitCode, 2u);
     ASSERT_EQ(run.boxes.size(), 1u);
     std::string text = ToUtf8(run.boxes[0].text);
-    EXPECT_NE(text.find("No touch frame was found"), std::string::npos) << text;
+    // The German run of this case (LC_ALL=de_DE on its test entry) gets the German text.
+    bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
+    EXPECT_NE(text.find(german ? "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde nichts "
+                                 "installiert."
+                               : "No touch frame was found on the serial ports. Nothing was installed."),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find(": ERROR: Detect: InternalDetect: failed."), std::string::npos) << text;
     ExpectNothingInstalled();
 
