@@ -3,6 +3,8 @@
 # only those missing. Runs as root on Debian bookworm.
 set -euo pipefail
 build_pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools binutils-mingw-w64-i686)
+# The setup program (makensis); the tests build it too.
+build_pkgs+=(nsis)
 # Tests: the x86_64 cross compiler (the rig runs 64-bit Wine), GoogleTest's
 # sources, Wine, a virtual display, and Python for the simulated frame.
 test_pkgs=(g++-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth python3)

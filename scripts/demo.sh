@@ -1,0 +1,199 @@
+#!/bin/bash
+# Shows the package to someone without a touch frame: a Wine prefix of its
+# own with the simulated touch driver and a simulated frame on COM3, the
+# package installed there by the setup program, then what was asked for.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+usage() {
+  cat <<'EOF'
+Usage: scripts/demo.sh [--frame infrared|resistive] [--screenshots DIR] [WHAT...]
+
+WHAT (default: applet), one or more of:
+  applet        the Control Panel applet "Touchscreen"
+  debug         the applet, with a stream of touch events for its debug page
+  calibrate     the calibration program (German only)
+  saver         the screen saver, running
+  saver-config  the screen saver's settings dialog
+  tray          the right-click tool
+  mode dynamic|static|off
+                the touch-mode tool
+--frame         infrared (type 65, the default) or resistive (type 5)
+--screenshots   no display needed: runs under Xvfb and writes PNG pictures
+                of every applet page, the calibration screen, the saver
+                dialog and the tray dialog, in English and German, into DIR
+Needs 64-bit Wine and, without --screenshots, a display (DISPLAY). Like
+scripts/test.sh it installs missing build packages (run as root).
+EOF
+}
+
+frame=infrared; shots=""; what=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --frame) frame="${2:-}"; shift 2 ;;
+    --screenshots) shots="${2:-}"; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
+    mode) what+=("mode ${2:-}"); shift 2 ;;
+    *) what+=("$1"); shift ;;
+  esac
+done
+case "$frame" in
+  infrared) type=65 ;;
+  resistive) type=5 ;;
+  *) usage; exit 2 ;;
+esac
+[ ${#what[@]} -gt 0 ] || what=(applet)
+if [ -z "$shots" ] && [ -z "${DISPLAY:-}" ]; then
+  echo "no display: set DISPLAY, or use --screenshots DIR"; exit 2
+fi
+
+scripts/deps.sh test || exit 1
+export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache} CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+command -v ccache >/dev/null || unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
+cmake --preset test >/dev/null || exit 1
+cmake --build --preset test --target setup_program simdemo zarvixsim || exit 1
+
+build="$root/build/test"
+demo="$root/build/demo"
+export TOUCH_BUILD_DIR="$build" WINEPREFIX="$demo/prefix"
+. tests/rig/wine-env.sh
+bin="$build/bin"
+
+xvfb_pid=""; server_pid=""; frame_pid=""; started=()
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$frame_pid" ] && kill "$frame_pid" 2>/dev/null
+  timeout 30 "$WINESERVER" -k >/dev/null 2>&1
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ -n "$shots" ]; then
+  mkdir -p "$shots" && shots=$(cd "$shots" && pwd) || exit 1
+  display=""
+  for n in $(seq 90 120); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=$n; break; }
+  done
+  [ -n "$display" ] || { echo "no free X display"; exit 1; }
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$display"
+fi
+
+echo "preparing the demo's Wine prefix in $WINEPREFIX"
+tests/rig/fresh-prefix.sh "$build" "$WINEPREFIX" || exit 1
+if [ -n "$shots" ]; then
+  # No window manager under Xvfb: Wine draws the frames itself, without waits.
+  timeout 60 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+fi
+"$WINESERVER" -p >/dev/null 2>&1 &
+server_pid=$!
+
+# The simulated frame on COM3 answers with its type; the simulated driver reports the same.
+frames="$demo/frames"; rm -rf "$frames"; mkdir -p "$frames"
+printf 'frame %02X' "$type" >"$frames/com3.mode"
+python3 sim/frame/simframe.py --dir "$frames" --dosdevices "$WINEPREFIX/dosdevices" --port 3 --limit 86400 &
+frame_pid=$!
+for _ in $(seq 100); do [ -e "$frames/ready-3" ] && break; sleep 0.1; done
+timeout 60 "$WINE" "$bin/simdemo.exe" port 3 || { echo "cannot make the COM3 device"; exit 1; }
+timeout 60 "$WINE" "$bin/simdemo.exe" frame "$type" || { echo "simulated driver not reachable"; exit 1; }
+
+echo "installing the package with the setup program ($frame frame, type $type)"
+timeout 300 "$WINE" "$bin/Varno-Setup.exe" /S
+rc=$?
+[ $rc -eq 0 ] || { echo "setup program ended with $rc"; exit 1; }
+
+system="$WINEPREFIX/drive_c/windows/system32"
+program='C:\Program Files\Tessarin\Varno'
+installed() { [ -f "$system/$1" ] || [ -f "$WINEPREFIX/drive_c/Program Files/Tessarin/Varno/$1" ]; }
+
+# Starts a program of the package; prints the Linux process id. Programs run
+# in the language of $wine_lang when it is set (Wine takes it from LC_ALL).
+wine_lang=""
+start() {
+  timeout -k 5 3600 env ${wine_lang:+LC_ALL=$wine_lang} "$WINE" "$@" >/dev/null 2>&1 &
+  started+=($!)
+  echo $!
+}
+stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+
+open_item() {
+  case "$1" in
+    applet|debug)
+      installed Corvane.cpl || { echo "applet: Corvane.cpl is not built yet"; return; }
+      [ "$1" = debug ] && start "$bin/simdemo.exe" events 3600 >/dev/null
+      start control.exe Corvane.cpl >/dev/null ;;
+    calibrate) start 'C:\windows\system32\Orvenda.exe' >/dev/null ;;
+    saver)
+      installed Dimlume.scr || { echo "saver: Dimlume.scr is not built yet"; return; }
+      start 'C:\windows\system32\Dimlume.scr' /s >/dev/null ;;
+    saver-config)
+      installed Dimlume.scr || { echo "saver-config: Dimlume.scr is not built yet"; return; }
+      start 'C:\windows\system32\Dimlume.scr' /c >/dev/null ;;
+    tray) start "$program\\Brennik.exe" >/dev/null ;;
+    "mode "*)
+      timeout 60 "$WINE" "$program\\Moxtel.exe" ${1#mode }
+      echo "Moxtel.exe ${1#mode } ended with $?" ;;
+    *) echo "unknown: $1"; usage; return 1 ;;
+  esac
+}
+
+# One picture of a window: its title prefixes ('|'-separated), the file name.
+shot() {
+  if timeout 60 "$WINE" "$bin/simdemo.exe" shot "$1" "Z:${tmp//\//\\}\\shot.bmp" &&
+     python3 scripts/bmp-to-png.py "$tmp/shot.bmp" "$shots/$2.png"; then
+    echo "  $2.png"
+  else
+    echo "  $2.png: no picture"
+  fi
+}
+
+take_screenshots() {
+  tmp=$(mktemp -d)
+  for lang in en de; do
+    [ $lang = de ] && wine_lang=de_DE || wine_lang=en_US
+    echo "pictures ($lang):"
+    # The setup program's message on what it found.
+    pid=$(start "$bin/Varno-Setup.exe"); shot "VARNO touch driver package|Installation von VARNO" "setup-$lang"; stop "$pid"
+    pid=$(start "$program\\Brennik.exe"); shot "Touch Click Swap" "tray-$lang"; stop "$pid"
+    if [ $lang = de ]; then  # the calibration program speaks German only
+      pid=$(start 'C:\windows\system32\Orvenda.exe'); shot "Orvenda" "calibration"; stop "$pid"
+    fi
+    if installed Corvane.cpl; then
+      pid=$(start control.exe Corvane.cpl)
+      if timeout 120 "$WINE" "$bin/simdemo.exe" pages "Touch Properties|Touch-Eigenschaften" \
+           "Z:${tmp//\//\\}\\applet"; then
+        for f in "$tmp"/applet-*.bmp; do
+          n=$(basename "$f" .bmp); python3 scripts/bmp-to-png.py "$f" "$shots/$n-$lang.png" && echo "  $n-$lang.png"
+        done
+      else
+        echo "  applet pages: no pictures"
+      fi
+      rm -f "$tmp"/applet-*.bmp; stop "$pid"
+    else
+      echo "  applet: Corvane.cpl is not built yet"
+    fi
+    if installed Dimlume.scr; then
+      pid=$(start 'C:\windows\system32\Dimlume.scr' /c)
+      shot "Backlight Saver|Display and Backlight Saver|Bildschrim- und Hintergrundbeleuchtungsschoner" "saver-config-$lang"
+      stop "$pid"
+    else
+      echo "  saver: Dimlume.scr is not built yet"
+    fi
+  done
+  wine_lang=""
+  rm -rf "$tmp"
+}
+
+if [ -n "$shots" ]; then
+  take_screenshots
+  echo "pictures in $shots"
+  exit 0
+fi
+for item in "${what[@]}"; do open_item "$item"; done
+[ ${#started[@]} -gt 0 ] || exit 0
+echo "close the windows to end the demo (or press Ctrl-C)"
+wait "${started[@]}"

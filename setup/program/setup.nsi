@@ -1,0 +1,211 @@
+; Setup program of the touch driver package. It finds the touch frame
+; through the installation helper before anything is installed, installs
+; the files and the drivers, and registers an uninstaller that removes the
+; drivers before the files. Built by setup/program/CMakeLists.txt, which
+; defines TARGET, VERSION, BIN_DIR, DRIVER_DIR, FILES_NSH, RESOURCES and OUT_FILE.
+
+Unicode true
+Target ${TARGET}
+SetCompressor /SOLID lzma
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include "${FILES_NSH}"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Varno"
+!define UNINSTALLER "Uninstall.exe"
+
+Name "$(ProductName)"
+OutFile "${OUT_FILE}"
+InstallDir "$PROGRAMFILES\Tessarin\Varno"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+RequestExecutionLevel admin
+ShowInstDetails show
+ShowUninstDetails show
+
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "German"
+!include /CHARSET=UTF8 "${RESOURCES}/setup_program.nsh"
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+!macro VersionKeys lang
+  VIAddVersionKey /LANG=${lang} "CompanyName" "Tessarin"
+  VIAddVersionKey /LANG=${lang} "LegalCopyright" "Tessarin"
+  VIAddVersionKey /LANG=${lang} "ProductName" "VARNO"
+  VIAddVersionKey /LANG=${lang} "FileDescription" "$(ProductName)"
+  VIAddVersionKey /LANG=${lang} "FileVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${lang} "ProductVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${lang} "OriginalFilename" "Varno-Setup.exe"
+!macroend
+!insertmacro VersionKeys ${LANG_ENGLISH}
+!insertmacro VersionKeys ${LANG_GERMAN}
+
+!include "stavel.nsh"
+
+Var DetectPort
+Var DetectFrame
+Var DetectDriver
+
+; Ends the run before anything is installed or removed.
+!macro StopSetup un code
+  Call ${un}UnloadStavel
+  SetErrorLevel ${code}
+  Quit
+!macroend
+
+!macro RequireAdmin un
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "$(NeedAdmin)" /SD IDOK
+    SetErrorLevel 740  ; ERROR_ELEVATION_REQUIRED
+    Quit
+  ${EndIf}
+!macroend
+
+!macro ShowHelperLoadFailure un
+  MessageBox MB_OK|MB_ICONSTOP "$(HelperNotLoaded)" /SD IDOK
+  !insertmacro StopSetup "${un}" 2
+!macroend
+
+Function .onInit
+  !insertmacro RequireAdmin ""
+
+  ; The driver package goes into the folder the helper runs in.
+  Call LoadStavel
+  ${If} ${Errors}
+    !insertmacro ShowHelperLoadFailure ""
+  ${EndIf}
+  StrCpy $StavelWork "$PLUGINSDIR\drivers"
+  SetOutPath "$StavelWork"
+  File "${DRIVER_DIR}/*.*"
+
+  StrCpy $0 "Detect"
+  StrCpy $1 ""
+  Call CallStavel
+  StrCpy $3 ""
+  Call ScanLog
+  ReadEnvStr $DetectPort "SETUP_DETECT_PORT"
+  ReadEnvStr $DetectFrame "SETUP_DETECT_FRAME"
+  ReadEnvStr $DetectDriver "SETUP_DETECT_DRIVER_VER"
+
+  ${If} $DetectPort == ""
+  ${OrIf} $DetectFrame == ""
+    ${If} $LogLastError == ""
+      StrCpy $LogLastError "$(NoLogLine)"
+    ${EndIf}
+    MessageBox MB_OK|MB_ICONSTOP "$(NoFrame)" /SD IDOK
+    !insertmacro StopSetup "" 2
+  ${EndIf}
+
+  ; Types 16 to 254 are infrared frames, the others resistive.
+  ${If} $DetectFrame >= 16
+  ${AndIf} $DetectFrame <= 254
+    StrCpy $0 "$(Infrared)"
+  ${Else}
+    StrCpy $0 "$(Resistive)"
+  ${EndIf}
+  ${If} $DetectDriver == ""
+    StrCpy $1 "$(NoDriverRunning)"
+  ${Else}
+    StrCpy $1 "$(DriverRunning)"
+  ${EndIf}
+  MessageBox MB_OKCANCEL|MB_ICONINFORMATION "$(FrameFound)" /SD IDOK IDOK found
+  !insertmacro StopSetup "" 1
+found:
+FunctionEnd
+
+Section "Install"
+  !insertmacro PackageInstallFiles
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "$(ProductName)"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Tessarin"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+
+  DetailPrint "$(InstallingDriver)"
+  StrCpy $0 "InstallOrUpdateDriver"
+  StrCpy $1 "-ot$DetectFrame"
+  Call CallStavel
+  ; Only types 14 to 16 have an old-type record; for the others the helper
+  ; logs that step as failed, which is expected.
+  StrCpy $3 ""
+  ${If} $DetectFrame < 14
+  ${OrIf} $DetectFrame > 16
+    StrCpy $3 "InstallOrUpdateDriver: WriteOldTouchTypeParams failed."
+  ${EndIf}
+  Call ScanLog
+  StrCpy $0 "$INSTDIR"
+  Call KeepLog
+  Call UnloadStavel
+  ${If} $LogLines == 0
+    StrCpy $LogLastError "$(NoLogLine)"
+  ${EndIf}
+  ${If} $LogLastError != ""
+    DetailPrint "$LogLastError"
+    MessageBox MB_OK|MB_ICONSTOP "$(DriverFailed)" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+  DetailPrint "$(DriverInstalled)"
+SectionEnd
+
+Function .onGUIEnd
+  Call UnloadStavel
+FunctionEnd
+
+Function un.onInit
+  !insertmacro RequireAdmin "un."
+FunctionEnd
+
+Section "Uninstall"
+  ; The drivers go first; when they cannot, the files stay for another try.
+  Call un.LoadStavel
+  ${If} ${Errors}
+    !insertmacro ShowHelperLoadFailure "un."
+  ${EndIf}
+  StrCpy $StavelWork "$PLUGINSDIR\work"
+  CreateDirectory "$StavelWork"
+  DetailPrint "$(RemovingDriver)"
+  StrCpy $0 "UnInstallDriver"
+  StrCpy $1 ""
+  Call un.CallStavel
+  ; "failed" only says that not both kinds of device were there to remove;
+  ; a device that could not be removed has its own ERROR line.
+  StrCpy $3 "UnInstallDriver: UninstallTouchAndUninstalNotUsedOlbrec failed."
+  Call un.ScanLog
+  ${If} $LogLines == 0
+    StrCpy $LogLastError "$(NoLogLine)"
+  ${EndIf}
+  ${If} $LogLastError != ""
+    StrCpy $0 "$INSTDIR"
+    Call un.KeepLog
+    Call un.UnloadStavel
+    DetailPrint "$LogLastError"
+    MessageBox MB_OK|MB_ICONSTOP "$(DriverRemovalFailed)" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+  Call un.UnloadStavel
+
+  !insertmacro PackageRemoveFiles
+  Delete "$INSTDIR\${LOG_PATTERN}"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+  RMDir "$INSTDIR\.."
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
+
+Function un.onGUIEnd
+  Call un.UnloadStavel
+FunctionEnd

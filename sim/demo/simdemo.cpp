@@ -1,0 +1,168 @@
+// Steers the simulators for scripts/demo.sh, inside the demo's Wine prefix.
+//   simdemo port <n>              a Ports-class device COMn, which the frame search lists
+//   simdemo frame <type>          the simulated driver reports this touch type
+//   simdemo events <seconds>      a stream of touch events for the debug page
+//   simdemo shot <titles> <file>  waits for a visible window whose title begins with one of the
+//                                 '|'-separated prefixes and saves it as BMP
+//   simdemo pages <titles> <prefix>  the same for every page of a property sheet
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "screenshot.h"
+#include "setup_rig.h"
+#include "sim_driver.h"
+
+namespace {
+
+int Port(int number)
+{
+    std::string name = "COM" + std::to_string(number);
+    bool present = false;
+    // One device per port, also when the demo runs twice in the same prefix.
+    HDEVINFO set = SetupDiGetClassDevsA(&kPortsGuid, nullptr, nullptr, DIGCF_PRESENT);
+    if (set != INVALID_HANDLE_VALUE) {
+        SP_DEVINFO_DATA device;
+        device.cbSize = sizeof device;
+        for (DWORD i = 0; SetupDiEnumDeviceInfo(set, i, &device); ++i) {
+            HKEY key = SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+            if (key == INVALID_HANDLE_VALUE)
+                continue;
+            char value[64] = {};
+            DWORD size = sizeof value - 1;
+            RegQueryValueExA(key, "PortName", nullptr, nullptr, reinterpret_cast<BYTE *>(value), &size);
+            RegCloseKey(key);
+            present = present || name == value;
+        }
+        SetupDiDestroyDeviceInfoList(set);
+    }
+    if (present)
+        return 0;
+    return MakeDevice(kPortsGuid, "Ports", {}, name.c_str()).empty() ? 1 : 0;
+}
+
+int Frame(int type)
+{
+    SimDriver sim;
+    return sim.ok() && sim.UseFrame(static_cast<BYTE>(type), 0x0203) ? 0 : 1;
+}
+
+// A point that walks round the screen, with now and then an EXIT event.
+int Events(int seconds)
+{
+    SimDriver sim;
+    if (!sim.ok())
+        return 1;
+    bool infrared = sim.Frame().touchType >= 16 && sim.Frame().touchType <= 254;
+    for (int step = 0; step < seconds * 10; ++step) {
+        int x = (step * 7) % 100, y = (step * 3) % 100;
+        bool exit = step % 10 == 9;
+        if (infrared) {
+            BYTE record[3] = {static_cast<BYTE>(x * 2), static_cast<BYTE>(y * 2), static_cast<BYTE>(exit ? 0x80 : 0)};
+            sim.PushEvent(record, sizeof record);
+        } else {
+            WORD values[3] = {static_cast<WORD>(x * 40), static_cast<WORD>(y * 40), static_cast<WORD>(exit ? 0x80 : 0)};
+            sim.PushEvent(reinterpret_cast<BYTE *>(values), sizeof values);
+        }
+        Sleep(100);
+    }
+    return 0;
+}
+
+// A visible top-level window whose title begins with one of the '|'-separated
+// prefixes, waiting up to 20 seconds.
+HWND FindShown(const std::string &titles)
+{
+    struct Search {
+        std::vector<std::string> prefixes;
+        HWND found;
+    } search{{}, nullptr};
+    for (size_t start = 0;;) {
+        size_t bar = titles.find('|', start);
+        search.prefixes.push_back(titles.substr(start, bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    for (int i = 0; i < 200 && !search.found; ++i) {
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                Search *s = reinterpret_cast<Search *>(data);
+                char text[256] = "";
+                GetWindowTextA(window, text, sizeof text);
+                if (!IsWindowVisible(window))
+                    return TRUE;
+                for (const std::string &p : s->prefixes) {
+                    if (!p.empty() && strncmp(text, p.c_str(), p.size()) == 0) {
+                        s->found = window;
+                        return FALSE;
+                    }
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            Sleep(100);
+    }
+    if (!search.found)
+        fprintf(stderr, "no window \"%s\"\n", titles.c_str());
+    return search.found;
+}
+
+bool SaveWindow(HWND window, const std::string &file)
+{
+    RECT area;
+    GetWindowRect(window, &area);
+    wchar_t path[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, path, MAX_PATH);
+    return SaveScreenBmp(path, &area);
+}
+
+int Shot(const char *titles, const char *file)
+{
+    HWND window = FindShown(titles);
+    if (!window)
+        return 1;
+    Sleep(700);  // let it finish drawing (the tray dialog hides after 3 s)
+    return SaveWindow(window, file) ? 0 : 1;
+}
+
+// Every page of a property sheet, one picture each: <prefix>-<n>.bmp.
+int Pages(const char *titles, const char *prefix)
+{
+    HWND sheet = FindShown(titles);
+    if (!sheet)
+        return 1;
+    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    int count = tabs ? static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    int failed = count > 0 ? 0 : 1;
+    for (int i = 0; i < count; ++i) {
+        SendMessageA(sheet, PSM_SETCURSEL, i, 0);
+        Sleep(1000);
+        failed += SaveWindow(sheet, std::string(prefix) + "-" + std::to_string(i + 1) + ".bmp") ? 0 : 1;
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && !strcmp(argv[1], "port"))
+        return Port(atoi(argv[2]));
+    if (argc == 3 && !strcmp(argv[1], "frame"))
+        return Frame(atoi(argv[2]));
+    if (argc == 3 && !strcmp(argv[1], "events"))
+        return Events(atoi(argv[2]));
+    if (argc == 4 && !strcmp(argv[1], "shot"))
+        return Shot(argv[2], argv[3]);
+    if (argc == 4 && !strcmp(argv[1], "pages"))
+        return Pages(argv[2], argv[3]);
+    fprintf(stderr, "usage: simdemo port <n> | frame <type> | events <seconds> | shot <titles> <file.bmp>"
+                    " | pages <titles> <prefix>\n");
+    return 2;
+}

@@ -1,0 +1,353 @@
+// The setup program in a Wine prefix of its own (setup-program.sh makes it):
+// the refusal without a frame, a silent installation with a simulated frame
+// on COM13, a second installation over the first, and the silent removal.
+// The cases build on each other and run in this order.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "process.h"
+#include "setup_rig.h"
+#include "window_probe.h"
+
+namespace {
+
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varno";
+const char kBusId[] = "root\\Olbrec";
+// Above 9: "com3.mode" would name the port itself, not the frame's mode file.
+const int kFramePort = 13;
+
+struct PackageFile {
+    std::string folder;  // "system" or "program"
+    std::string name;
+};
+
+// The installed files, from the list the setup program is built from,
+// without those marked pending.
+std::vector<PackageFile> ListedFiles()
+{
+    std::ifstream in(SETUP_FILE_LIST);
+    std::vector<PackageFile> listed;
+    std::vector<std::string> pending;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, name;
+        if (!(words >> kind) || kind[0] == '#')
+            continue;
+        if (kind == "pending") {
+            while (words >> name)
+                pending.push_back(name);
+        } else if ((kind == "system" || kind == "program") && words >> name) {
+            listed.push_back({kind, name});
+        }
+    }
+    std::vector<PackageFile> files;
+    for (const PackageFile &f : listed) {
+        bool later = false;
+        for (const std::string &p : pending)
+            later = later || p == f.name;
+        if (!later)
+            files.push_back(f);
+    }
+    return files;
+}
+
+std::string SystemDir()
+{
+    char dir[MAX_PATH];
+    GetSystemDirectoryA(dir, sizeof dir);
+    return dir;
+}
+std::string ProgramDir()
+{
+    char dir[MAX_PATH] = "";
+    GetEnvironmentVariableA("ProgramFiles", dir, sizeof dir);
+    return std::string(dir) + "\\Tessarin\\Varno";
+}
+std::string InstalledPath(const PackageFile &f)
+{
+    return (f.folder == "system" ? SystemDir() : ProgramDir()) + "\\" + f.name;
+}
+std::string BuiltPath(const std::string &name)
+{
+    std::wstring path = BesideTest(std::wstring(name.begin(), name.end()));
+    return std::string(path.begin(), path.end());
+}
+bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+std::string ToUtf8(const std::wstring &text)
+{
+    std::string out(text.size() * 3 + 1, '\0');
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0],
+                                static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(n > 0 ? n : 0);
+    return out;
+}
+
+// Temporary folders the setup program left behind.
+int LeftTempFolders()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((std::string(temp) + "ns*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int n = 0;
+    do
+        ++n;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return n;
+}
+
+// A visible dialog of process `pid` other than `except`, waiting up to `ms`.
+HWND WaitForOtherDialog(DWORD pid, HWND except, DWORD ms)
+{
+    struct Search {
+        DWORD pid;
+        HWND except, found;
+    } search{pid, except, nullptr};
+    WaitFor(
+        [&] {
+            EnumWindows(
+                [](HWND window, LPARAM data) -> BOOL {
+                    Search *s = reinterpret_cast<Search *>(data);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    char cls[16] = "";
+                    GetClassNameA(window, cls, sizeof cls);
+                    if (owner == s->pid && window != s->except && IsWindowVisible(window) && !strcmp(cls, "#32770")) {
+                        s->found = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        ms);
+    return search.found;
+}
+
+bool UninstallKeyExists()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// Today's log beside the installed files.
+std::string KeptLog()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char name[64];
+    snprintf(name, sizeof name, "\\StavelLog%04u%02u%02u.txt", now.wYear, now.wMonth, now.wDay);
+    return ReadFileText(ProgramDir() + name);
+}
+int Count(const std::string &text, const std::string &part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class SetupProgramTest : public ::testing::Test {
+protected:
+    static std::string frames;
+
+    static void SetUpTestSuite()
+    {
+        frames = Env("SIMFRAME_DIR");
+        // The frame's port, as a Ports-class device the detection lists.
+        ASSERT_FALSE(MakeDevice(kPortsGuid, "Ports", {}, ("COM" + std::to_string(kFramePort)).c_str()).empty());
+    }
+    void SetUp() override { ASSERT_FALSE(frames.empty()) << "run through setup-program.sh"; }
+
+    void Frame(const char *mode)
+    {
+        std::string path = frames + "\\com" + std::to_string(kFramePort) + ".mode";
+        ASSERT_TRUE(WriteFileText(path, mode)) << path;
+    }
+    RunResult Setup(const std::wstring &arguments)
+    {
+        return RunAnswering(CommandBesideTest(L"Varno-Setup.exe") + arguments, 120000);
+    }
+    // Every listed file is installed as it was built.
+    void ExpectFilesInstalled()
+    {
+        std::vector<PackageFile> files = ListedFiles();
+        ASSERT_GE(files.size(), 4u);
+        for (const PackageFile &f : files)
+            EXPECT_TRUE(ReadFileText(InstalledPath(f)) == ReadFileText(BuiltPath(f.name))) << f.name;
+    }
+    // Runs the registered quiet uninstall command. The uninstaller hands over
+    // to a copy of itself and ends at once; the copy's temporary folder goes last.
+    void UninstallSilently()
+    {
+        std::string command;
+        ASSERT_TRUE(ReadString(kUninstallKey, "QuietUninstallString", &command));
+        ChildProcess uninstaller;
+        ASSERT_TRUE(uninstaller.Start(std::wstring(command.begin(), command.end())));
+        EXPECT_TRUE(WaitFor([] { return !Exists(ProgramDir()) && !UninstallKeyExists() && LeftTempFolders() == 0; },
+                            90000));
+    }
+    void ExpectNothingInstalled()
+    {
+        EXPECT_EQ(LeftTempFolders(), 0);
+        for (const PackageFile &f : ListedFiles())
+            EXPECT_FALSE(Exists(InstalledPath(f))) << f.name;
+        EXPECT_FALSE(Exists(ProgramDir()));
+        EXPECT_FALSE(UninstallKeyExists());
+        EXPECT_TRUE(DevicesWithId(kBusId).empty());
+    }
+};
+std::string SetupProgramTest::frames;
+
+TEST_F(SetupProgramTest, WithoutFrameTheUserIsToldAndNothingIsInstalled)
+{
+    Frame("silent");
+    RunResult run = Setup(L"");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2u);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    std::string text = ToUtf8(run.boxes[0].text);
+    // The German run of this case (LC_ALL=de_DE on its test entry) gets the German text.
+    bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
+    EXPECT_NE(text.find(german ? "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde nichts "
+                                 "installiert."
+                               : "No touch frame was found on the serial ports. Nothing was installed."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(": ERROR: Detect: InternalDetect: failed."), std::string::npos) << text;
+    ExpectNothingInstalled();
+
+    run = Setup(L" /S");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_TRUE(run.boxes.empty());
+    ExpectNothingInstalled();
+}
+
+TEST_F(SetupProgramTest, SilentInstallationWithFrame)
+{
+    Frame("frame 41");
+    RunResult run = Setup(L" /S");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.boxes.empty());
+
+    ExpectFilesInstalled();
+    EXPECT_EQ(LeftTempFolders(), 0);
+    std::string uninstaller = ProgramDir() + "\\Uninstall.exe";
+    EXPECT_TRUE(Exists(uninstaller));
+    std::string value;
+    EXPECT_TRUE(ReadString(kUninstallKey, "UninstallString", &value));
+    EXPECT_EQ(value, "\"" + uninstaller + "\"");
+    EXPECT_TRUE(ReadString(kUninstallKey, "InstallLocation", &value));
+    EXPECT_EQ(value, ProgramDir());
+    EXPECT_TRUE(ReadString(kUninstallKey, "DisplayName", &value));
+    EXPECT_EQ(value, "VARNO touch driver package");
+
+    // What the detection stored for the driver.
+    DWORD port = 0;
+    EXPECT_TRUE(ReadDword(kParams, "COMPortX", &port));
+    EXPECT_EQ(port, static_cast<DWORD>(kFramePort));
+    EXPECT_TRUE(ReadString(kParams, "HwId", &value));
+    EXPECT_EQ(value, "Dravon\\Touch");
+
+    // The drivers, installed through Wine's SetupAPI from the packed setup files.
+    std::vector<std::string> bus = DevicesWithId(kBusId);
+    ASSERT_EQ(bus.size(), 1u);
+    EXPECT_EQ(DeviceDescription(bus[0]), "Simulated bus");
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, sizeof windows);
+    EXPECT_TRUE(Exists(std::string(windows) + "\\inf\\zarvix.inf"));
+
+    // The helper's log, kept beside the files: the whole run in order.
+    std::string log = KeptLog();
+    size_t found = log.find(": TRACE: Detect: InternalDetect: Succeded, PortNo: 13, Type: 41\r\n");
+    size_t installed = log.find(": TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.\r\n");
+    EXPECT_NE(found, std::string::npos) << log;
+    EXPECT_NE(installed, std::string::npos) << log;
+    EXPECT_LT(found, installed);
+    EXPECT_NE(log.find(": TRACE: GetDriverVersion: Version found: "), std::string::npos) << log;
+    EXPECT_NE(log.find(": TRACE: InstallOrUpdateDriver: InstallZarvix succeded.\r\n"), std::string::npos) << log;
+}
+
+TEST_F(SetupProgramTest, SecondInstallationUpdatesTheFirst)
+{
+    std::vector<std::string> busBefore = DevicesWithId(kBusId);
+    ASSERT_EQ(busBefore.size(), 1u) << "needs the installation of the case before";
+    // A changed file is replaced by the packed one.
+    PackageFile changed = ListedFiles().front();
+    ASSERT_TRUE(WriteFileText(InstalledPath(changed), "changed"));
+
+    Frame("frame 41");
+    RunResult run = Setup(L" /S");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    ExpectFilesInstalled();
+    // The bus device that was there got the update; no second one.
+    EXPECT_EQ(DevicesWithId(kBusId), busBefore);
+    std::string log = KeptLog();
+    EXPECT_EQ(Count(log, ": TRACE: Detect: Start\r\n"), 2) << log;
+    EXPECT_EQ(Count(log, ": TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.\r\n"), 2) << log;
+    EXPECT_NE(log.find(": TRACE: EnumDev: Found! [root\\Olbrec]\n"), std::string::npos) << log;
+}
+
+TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
+{
+    ASSERT_EQ(DevicesWithId(kBusId).size(), 1u);
+    UninstallSilently();
+    ExpectNothingInstalled();
+}
+
+// A driver package without the bus driver's setup file: the helper cannot
+// create the bus device. The user sees the log's last error line, the run
+// ends as failed, and the uninstaller of that run still removes everything.
+TEST_F(SetupProgramTest, FailedDriverInstallationShowsTheLogsLastError)
+{
+    ASSERT_TRUE(DevicesWithId(kBusId).empty());
+    Frame("frame 41");
+    ChildProcess setup;
+    ASSERT_TRUE(setup.Start(CommandBesideTest(L"Varno-Setup-NoBus.exe")));
+    HWND found = WaitForOtherDialog(setup.pid(), nullptr, 60000);
+    ASSERT_NE(found, nullptr);
+    std::string text = ToUtf8(ReadMessageBox(found).text);
+    EXPECT_NE(text.find("Touch frame found on COM13: type 65 (infrared)."), std::string::npos) << text;
+    PressOk(found);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(found); }, 10000));
+    // The folder page: Install.
+    HWND wizard = WaitForOtherDialog(setup.pid(), nullptr, 30000);
+    ASSERT_NE(wizard, nullptr);
+    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+
+    HWND failure = WaitForOtherDialog(setup.pid(), wizard, 60000);
+    ASSERT_NE(failure, nullptr);
+    text = ToUtf8(ReadMessageBox(failure).text);
+    EXPECT_NE(text.find("The touch drivers could not be installed."), std::string::npos) << text;
+    EXPECT_NE(text.find(": ERROR: InstallOrUpdateDriver: InstallRootDriver failed."), std::string::npos) << text;
+    PressOk(failure);
+    // The page then says the installation was aborted; only Cancel is left.
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(wizard, IDCANCEL)) != FALSE; }, 10000));
+    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    DWORD code = 0;
+    ASSERT_TRUE(setup.Wait(30000, &code));
+    EXPECT_EQ(code, 2u);
+
+    std::string log = KeptLog();
+    EXPECT_NE(log.find(": ERROR: InstallRootEnumeratedDriver: GetINFClass\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(DevicesWithId(kBusId).empty());
+    UninstallSilently();
+    ExpectNothingInstalled();
+}
+
+} // namespace
