@@ -26,6 +26,8 @@ public:
     bool SetTestResult(const BYTE *result, DWORD size);
     bool ClearJournal();
     std::vector<SimEntry> Journal();
+    // Open handles on the touch devices and the opens and closes so far.
+    bool Handles(SimHandles *handles);
 
 private:
     bool Control(DWORD code, const void *in, DWORD inSize, void *out, DWORD outSize);
