@@ -199,14 +199,15 @@ TEST_F(LeakTest, PelluxCalls)
 // Detect through the shipped Stavel.dll, on the paths of a run: the port held
 // by another program (cannot be opened), a frame that answers, a frame with an
 // invalid type, a silent port. The bus device is there to be disabled and
-// enabled around each run.
+// enabled around each run. Wine takes about half a second for a run, so the
+// test makes 50 of them.
 struct DetectPhase {
     const char *mode;  // what the frame on COM22 does; nullptr: the test holds the port
     int count;
     const char *port;  // SETUP_DETECT_PORT after the phase
 };
 const DetectPhase kPhases[] = {
-    {nullptr, 94, ""},
+    {nullptr, 44, ""},
     {"frame 41", 4, "22"},
     {"frame 00", 1, ""},
     {"silent", 1, ""},
