@@ -9,5 +9,7 @@ program="$1"; shift
 case "$program" in
   # The installation helper's benchmark talks to simulated frames on COM21 and COM22.
   stavel_bench) exec tests/setup/with-frames.sh "$TOUCH_BUILD_DIR" 21,22 600 - "$TOUCH_BUILD_DIR/bin/$program.exe" "$@" ;;
+  # The leak runs as a soak (TOUCH_LEAK_SCALE=1000: 100 000 calls, 500 detections) need the frame on COM22.
+  leak_tests) exec tests/setup/with-frames.sh "$TOUCH_BUILD_DIR" 22 3000 - "$TOUCH_BUILD_DIR/bin/$program.exe" "$@" ;;
 esac
 exec tests/rig/run-test.sh "$TOUCH_BUILD_DIR" 600 - "$TOUCH_BUILD_DIR/bin/$program.exe" "$@"

@@ -3,6 +3,11 @@
 #include <cstring>
 
 namespace {
+char AsciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 signed char DigitValue(BYTE raw)
 {
     signed char code = static_cast<signed char>(raw);
@@ -19,7 +24,12 @@ long DecodeTouchType(const BYTE reply[kReplySize])
 
 bool IsComPortName(const char *name)
 {
-    return name && _strnicmp(name, "COM", 3) == 0;
+    if (!name)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (AsciiUpper(name[i]) != "COM"[i])
+            return false;
+    return true;
 }
 
 DWORD PortNumberOf(const char *name)
@@ -44,39 +54,4 @@ bool MakeDevicePath(const char *name, char *path, size_t size)
     memcpy(path, prefix, sizeof prefix - 1);
     memcpy(path + sizeof prefix - 1, name, strlen(name) + 1);
     return true;
-}
-
-void ApplyLineSettings(DCB *dcb)
-{
-    dcb->BaudRate = CBR_9600;
-    dcb->ByteSize = 8;
-    dcb->Parity = EVENPARITY;
-    dcb->StopBits = ONESTOPBIT;
-    dcb->fBinary = TRUE;
-    dcb->fDtrControl = DTR_CONTROL_ENABLE;
-    dcb->fRtsControl = RTS_CONTROL_ENABLE;
-    dcb->fOutxCtsFlow = FALSE;
-    dcb->fOutxDsrFlow = FALSE;
-    dcb->fDsrSensitivity = FALSE;
-    dcb->fOutX = FALSE;
-    dcb->fInX = FALSE;
-    dcb->fErrorChar = FALSE;
-    dcb->fNull = FALSE;
-    dcb->fAbortOnError = TRUE;
-}
-
-void ApplyPortTimeouts(COMMTIMEOUTS *timeouts)
-{
-    timeouts->ReadIntervalTimeout = 0;
-    timeouts->ReadTotalTimeoutMultiplier = 0;
-    timeouts->ReadTotalTimeoutConstant = 0;
-    timeouts->WriteTotalTimeoutMultiplier = kWriteTimeoutMs;
-    timeouts->WriteTotalTimeoutConstant = kWriteTimeoutMs;
-}
-
-void ApplyCharTimeouts(COMMTIMEOUTS *timeouts, DWORD readTimeoutMs)
-{
-    timeouts->ReadTotalTimeoutConstant = readTimeoutMs;
-    timeouts->WriteTotalTimeoutMultiplier = kWriteTimeoutMs;
-    timeouts->WriteTotalTimeoutConstant = kWriteTimeoutMs;
 }

@@ -1,8 +1,8 @@
-// Pure pieces of the serial frame query: command, reply decoding, port names
-// and the line settings and timeouts asked of a port.
+// Pure pieces of the serial frame query: command, reply decoding and port
+// names. No platform headers: these also build natively for fuzzing.
 #pragma once
-#include <windows.h>
 #include <cstddef>
+#include "win_types.h"
 
 constexpr BYTE kFrameQuery[3] = {0x1B, 0x40, 0x73};  // ESC '@' 's'
 constexpr DWORD kReplySize = 17;
@@ -21,9 +21,3 @@ DWORD PortNumberOf(const char *name);
 
 // "\\.\" + name into `path`; false when it does not fit (nothing usable written).
 bool MakeDevicePath(const char *name, char *path, size_t size);
-
-// The line settings and timeouts applied to a port before the query.
-void ApplyLineSettings(DCB *dcb);
-void ApplyPortTimeouts(COMMTIMEOUTS *timeouts);
-// Before each character: the read constant, the two write fields.
-void ApplyCharTimeouts(COMMTIMEOUTS *timeouts, DWORD readTimeoutMs);

@@ -4,6 +4,7 @@
 #include <setupapi.h>
 #include "devices.h"
 #include "log.h"
+#include "old_touch_type.h"
 
 const char kBusHardwareId[] = "root\\Olbrec";
 const char kTouchHardwareId[] = "Dravon\\Touch";
@@ -141,4 +142,21 @@ bool UninstallTouchAndUninstalNotUsedOlbrec(HWND)
     if (busRemoved)
         DeleteDriverFile("olbrec.sys");
     return touchRemoved && busRemoved;
+}
+
+static const char kTouchTypesKeyPath[] = "SYSTEM\\CurrentControlSet\\Services\\Zarvix\\Parameters\\TouchTypes";
+
+bool WriteOldTouchTypeParams(HWND, const char *commandLine)
+{
+    const BYTE *record = OldTouchTypeRecord(OldTouchTypeNumber(commandLine));
+    if (!record)
+        return false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kTouchTypesKeyPath, 0, KEY_WRITE, &key) != ERROR_SUCCESS &&
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTouchTypesKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+        return false;
+    bool written = RegSetValueExA(key, "Type1", 0, REG_BINARY, record, kTouchTypeRecordSize) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return written;
 }

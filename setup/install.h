@@ -22,6 +22,10 @@ std::string InfPath(const char *file);
 // The driver file in the system's driver folder.
 std::string DriverFilePath(const char *file);
 
+// Writes "Type1" under the driver's TouchTypes key, the record of the old
+// touch type that the command line names; true when written.
+bool WriteOldTouchTypeParams(HWND window, const char *commandLine);
+
 bool InstallZarvix(HWND window);
 bool InstallRootDriver(HWND window);
 bool InstallRootEnumeratedDriver(const char *hardwareIdList, const char *infPath, BOOL *restart);

@@ -7,7 +7,6 @@ const BYTE kRecords[3][kTouchTypeRecordSize] = {
     {0x12, 0x97, 0x71, 0x05, 0x08, 0x9C, 0x79, 0xA1, 0x81, 0x00},  // 15
     {0x12, 0x9D, 0x7D, 0x02, 0x02, 0x9F, 0x7F, 0xA1, 0x81, 0x00},  // 16
 };
-const char kTouchTypesKey[] = "SYSTEM\\CurrentControlSet\\Services\\Zarvix\\Parameters\\TouchTypes";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 }
@@ -37,19 +36,4 @@ const BYTE *OldTouchTypeRecord(long number)
     if (number < 14 || number > 16)
         return nullptr;
     return kRecords[number - 14];
-}
-
-bool WriteOldTouchTypeParams(HWND, const char *commandLine)
-{
-    const BYTE *record = OldTouchTypeRecord(OldTouchTypeNumber(commandLine));
-    if (!record)
-        return false;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kTouchTypesKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS &&
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTouchTypesKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
-        return false;
-    bool written = RegSetValueExA(key, "Type1", 0, REG_BINARY, record, kTouchTypeRecordSize) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return written;
 }

@@ -20,3 +20,9 @@ struct SerialApi {
 
 // The real calls.
 const SerialApi &Win32SerialApi();
+
+// The line settings and timeouts applied to a port before the query.
+void ApplyLineSettings(DCB *dcb);
+void ApplyPortTimeouts(COMMTIMEOUTS *timeouts);
+// Before each character: the read constant, the two write fields.
+void ApplyCharTimeouts(COMMTIMEOUTS *timeouts, DWORD readTimeoutMs);

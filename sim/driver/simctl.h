@@ -15,6 +15,7 @@
 #define SIMCTL_CLEAR_JOURNAL SIMCTL_CODE(0x805)
 #define SIMCTL_PUSH_EVENT   SIMCTL_CODE(0x806) /* in: up to 6 bytes, one event record */
 #define SIMCTL_SET_TEST_RESULT SIMCTL_CODE(0x807) /* in: SIM_TEST_RESULT_SIZE bytes */
+#define SIMCTL_GET_HANDLES  SIMCTL_CODE(0x830) /* out: SimHandles */
 
 /* Results by test: each start request picks the result that the NT result
    request then returns; the 9x test requests return theirs at once. Without
@@ -61,6 +62,14 @@ typedef struct SimEntry {
     unsigned long outSize;
     unsigned char in[SIM_JOURNAL_BYTES];
 } SimEntry;
+
+/* Handles on \\.\ZARVIX and \\.\WELMAR (the control device is not counted).
+   Counted since the driver started; a reset does not clear them. */
+typedef struct SimHandles {
+    unsigned long open;            /* opened and not yet closed */
+    unsigned long opened;          /* successful opens */
+    unsigned long closed;
+} SimHandles;
 
 typedef struct SimJournal {
     unsigned long count;           /* entries recorded (may exceed SIM_JOURNAL_MAX: oldest kept) */

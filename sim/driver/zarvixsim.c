@@ -44,6 +44,7 @@ static UCHAR g_testResult[SIM_TEST_RESULT_SIZE];
 static UCHAR g_events[SIM_EVENT_MAX][6];
 static ULONG g_eventHead, g_eventCount;
 static KSPIN_LOCK g_lock;
+static SimHandles g_handles;
 
 static int g_linksPresent;
 static void ResetTestResults(void);
@@ -274,6 +275,7 @@ static NTSTATUS NTAPI DispatchCreate(PDEVICE_OBJECT dev, PIRP irp)
         ULONG access = sp->Parameters.Create.SecurityContext ? sp->Parameters.Create.SecurityContext->DesiredAccess : 0;
         KeAcquireSpinLock(&g_lock, &irql);
         if (g_frame.refuseOpen) status = STATUS_NO_SUCH_DEVICE;
+        if (NT_SUCCESS(status)) { g_handles.open++; g_handles.opened++; }
         Journal(SIM_KIND_OPEN, dev == g_dev9x ? SIM_DEV_9X : SIM_DEV_NT, NT_SUCCESS(status), access,
                 sp->Parameters.Create.ShareAccess, NULL, 0, 0);
         KeReleaseSpinLock(&g_lock, irql);
@@ -283,7 +285,13 @@ static NTSTATUS NTAPI DispatchCreate(PDEVICE_OBJECT dev, PIRP irp)
 
 static NTSTATUS NTAPI DispatchClose(PDEVICE_OBJECT dev, PIRP irp)
 {
-    (void)dev;
+    KIRQL irql;
+    if (dev != g_devCtl) {
+        KeAcquireSpinLock(&g_lock, &irql);
+        g_handles.open--;
+        g_handles.closed++;
+        KeReleaseSpinLock(&g_lock, irql);
+    }
     return Complete(irp, STATUS_SUCCESS, 0);
 }
 
@@ -314,6 +322,11 @@ static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULO
         RtlZeroMemory(g_events[(g_eventHead + g_eventCount) % SIM_EVENT_MAX], 6);
         RtlCopyMemory(g_events[(g_eventHead + g_eventCount) % SIM_EVENT_MAX], buf, inSize);
         g_eventCount++;
+        return STATUS_SUCCESS;
+    case SIMCTL_GET_HANDLES:
+        if (outSize < sizeof(SimHandles)) return STATUS_BUFFER_TOO_SMALL;
+        RtlCopyMemory(buf, &g_handles, sizeof(SimHandles));
+        *written = sizeof(SimHandles);
         return STATUS_SUCCESS;
     case SIMCTL_SET_TEST_RESULT:
         if (inSize != SIM_TEST_RESULT_SIZE) return STATUS_INVALID_PARAMETER;

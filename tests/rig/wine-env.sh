@@ -1,12 +1,15 @@
-# Sourced by the rig scripts: one 64-bit Wine prefix per build tree.
-# TOUCH_BUILD_DIR must be set (the test build directory).
+# Sourced by the rig scripts: one Wine prefix per build tree, 64-bit for the
+# x86_64 build and 32-bit for the i686 build (the build writes which into
+# wine-arch). TOUCH_BUILD_DIR must be set (the test build directory).
 : "${TOUCH_BUILD_DIR:?}"
 export WINEPREFIX="${WINEPREFIX:-$TOUCH_BUILD_DIR/wineprefix}"
-export WINEARCH=win64
+WINEARCH=$(cat "$TOUCH_BUILD_DIR/wine-arch" 2>/dev/null || echo win64)
+export WINEARCH
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono/Gecko install prompt; no menu builder, which would hold new shortcuts open
 # (and write host menu entries) while a test deletes them.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if command -v wine64 >/dev/null 2>&1; then WINE=$(command -v wine64); else WINE=/usr/lib/wine/wine64; fi
+if [ "$WINEARCH" = win32 ]; then WINE=/usr/lib/wine/wine
+elif command -v wine64 >/dev/null 2>&1; then WINE=$(command -v wine64); else WINE=/usr/lib/wine/wine64; fi
 if command -v wineserver >/dev/null 2>&1; then WINESERVER=$(command -v wineserver); else WINESERVER=/usr/lib/wine/wineserver; fi
 export WINE WINESERVER

@@ -89,3 +89,9 @@ std::vector<SimEntry> SimDriver::Journal()
     entries.assign(journal.entries, journal.entries + n);
     return entries;
 }
+
+bool SimDriver::Handles(SimHandles *handles)
+{
+    *handles = {};
+    return Control(SIMCTL_GET_HANDLES, nullptr, 0, handles, sizeof *handles);
+}

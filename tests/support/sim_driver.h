@@ -31,6 +31,8 @@ public:
     bool LeaveResultUnfilled(bool unfilled);
     bool ClearJournal();
     std::vector<SimEntry> Journal();
+    // Open handles on the touch devices and the opens and closes so far.
+    bool Handles(SimHandles *handles);
 
 private:
     bool Control(DWORD code, const void *in, DWORD inSize, void *out, DWORD outSize);
