@@ -70,7 +70,7 @@ bool RegisterSaverClass(HINSTANCE instance)
     wc.hCursor = nullptr;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = kSaverClassName;
-    return RegisterClassW(&wc) != 0;
+    return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 int RunMessageLoop()
@@ -171,6 +171,7 @@ int ChangePassword(HWND owner)
 int ScreenSaverMain(HINSTANCE instance, const char *arguments)
 {
     SaverRunState &run = CurrentSaverRun();
+    run = SaverRunState();
     run.instance = instance;
     // The tab classes as the system's library does; the dialog's time pickers need the date classes.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TAB_CLASSES | ICC_DATE_CLASSES};
