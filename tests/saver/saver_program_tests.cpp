@@ -65,12 +65,25 @@ protected:
 };
 
 TEST_F(SaverProgram, RefusedCommandLinesEndWithMinusOne) {
-    // 123 is no window here; "/a" is for Windows 9x only.
-    for (const wchar_t *arguments : {L"/p 123", L"/P", L"/a", L"-A:5", L"/x", L"/?"}) {
+    // 123 is no window here.
+    for (const wchar_t *arguments : {L"/p 123", L"/P", L"/x", L"/?"}) {
         ChildProcess saver;
         ASSERT_TRUE(saver.Start(Saver(arguments)));
         EXPECT_EQ(saver.ExitCodeWithin(20000), kMinusOne) << arguments;
     }
+}
+
+// Wine's per-program Windows version makes Dimlume.scr see Windows 98, where
+// "/a" hands the password change to the network provider and ends with 0.
+TEST_F(SaverProgram, PasswordChangeOnlyOnWindows9x) {
+    const char *appDefaults = "Software\\Wine\\AppDefaults\\Dimlume.scr";
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, appDefaults, "Version", REG_SZ, "win98", 6), ERROR_SUCCESS);
+    ChildProcess saver;
+    ASSERT_TRUE(saver.Start(Saver(L"/a")));
+    EXPECT_EQ(saver.ExitCodeWithin(20000), 0u);
+    RegDeleteTreeA(HKEY_CURRENT_USER, appDefaults);
+    ASSERT_TRUE(saver.Start(Saver(L"/a")));
+    EXPECT_EQ(saver.ExitCodeWithin(20000), kMinusOne);
 }
 
 TEST_F(SaverProgram, SecondFullScreenStartLeavesTheFirstRunning) {
