@@ -7,9 +7,10 @@ build_pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools bin
 # The setup program (makensis); the tests build it too.
 build_pkgs+=(nsis)
 # Tests: the x86_64 cross compiler (the rig runs 64-bit Wine), GoogleTest's
-# sources, Wine, a virtual display, Python for the simulated frame, and clang
-# with its sanitizer and libFuzzer runtimes (and symbolizer) for the fuzz targets.
-test_pkgs=(g++-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth python3
+# sources, Wine, a virtual display, Python for the simulated frame, xdotool for
+# real X input (low-level hooks see nothing else), and clang with its sanitizer
+# and libFuzzer runtimes (and symbolizer) for the fuzz targets.
+test_pkgs=(g++-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth python3 xdotool
            clang libclang-rt-14-dev llvm-14)
 # The 32-bit run: 32-bit Wine from the i386 architecture.
 test32_pkgs=(wine32:i386)
