@@ -100,6 +100,10 @@ Function .onInit
     ${If} $LogLastError == ""
       StrCpy $LogLastError "$(NoLogLine)"
     ${EndIf}
+    ; Nothing is installed, so no program folder: the log goes to the
+    ; temporary folder, where a silent run's caller can read why.
+    StrCpy $0 "$TEMP"
+    Call KeepLog
     MessageBox MB_OK|MB_ICONSTOP "$(NoFrame)" /SD IDOK
     !insertmacro StopSetup "" 2
   ${EndIf}

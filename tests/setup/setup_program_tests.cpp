@@ -142,14 +142,25 @@ bool UninstallKeyExists()
     return true;
 }
 
-// Today's log beside the installed files.
-std::string KeptLog()
+// Today's log kept in `folder`.
+std::string KeptLogPath(const std::string &folder)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
     char name[64];
     snprintf(name, sizeof name, "\\StavelLog%04u%02u%02u.txt", now.wYear, now.wMonth, now.wDay);
-    return ReadFileText(ProgramDir() + name);
+    return folder + name;
+}
+// ... beside the installed files.
+std::string KeptLog() { return ReadFileText(KeptLogPath(ProgramDir())); }
+// ... in the temporary folder, where a run that installed nothing keeps it.
+std::string TempLogPath()
+{
+    char temp[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n > 0 && temp[n - 1] == '\\')
+        temp[n - 1] = '\0';
+    return KeptLogPath(temp);
 }
 int Count(const std::string &text, const std::string &part)
 {
@@ -214,26 +225,33 @@ std::string SetupProgramTest::frames;
 TEST_F(SetupProgramTest, WithoutFrameTheUserIsToldAndNothingIsInstalled)
 {
     Frame("silent");
-    RunResult run = Setup(L"");
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 2u);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    std::string text = ToUtf8(run.boxes[0].text);
     // The German run of this case (LC_ALL=de_DE on its test entry) gets the German text.
     bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
-    EXPECT_NE(text.find(german ? "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde nichts "
-                                 "installiert."
-                               : "No touch frame was found on the serial ports. Nothing was installed."),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(": ERROR: Detect: InternalDetect: failed."), std::string::npos) << text;
-    ExpectNothingInstalled();
-
-    run = Setup(L" /S");
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 2u);
-    EXPECT_TRUE(run.boxes.empty());
-    ExpectNothingInstalled();
+    struct {
+        const wchar_t *arguments;
+        size_t boxes;
+    } runs[] = {{L"", 1}, {L" /S", 0}};
+    for (const auto &c : runs) {
+        SCOPED_TRACE(c.boxes ? "with a box" : "silent");
+        DeleteFileA(TempLogPath().c_str());
+        RunResult run = Setup(c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 2u);
+        ASSERT_EQ(run.boxes.size(), c.boxes);
+        if (c.boxes) {
+            std::string text = ToUtf8(run.boxes[0].text);
+            EXPECT_NE(text.find(german ? "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde "
+                                         "nichts installiert."
+                                       : "No touch frame was found on the serial ports. Nothing was installed."),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find(": ERROR: Detect: InternalDetect: failed."), std::string::npos) << text;
+        }
+        // Also a silent run leaves the reason where its caller can read it.
+        std::string log = ReadFileText(TempLogPath());
+        EXPECT_NE(log.find(": ERROR: Detect: InternalDetect: failed.\r\n"), std::string::npos) << log;
+        ExpectNothingInstalled();
+    }
 }
 
 TEST_F(SetupProgramTest, SilentInstallationWithFrame)
