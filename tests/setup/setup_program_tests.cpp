@@ -321,6 +321,36 @@ TEST_F(SetupProgramTest, SecondInstallationUpdatesTheFirst)
     EXPECT_NE(log.find(": TRACE: EnumDev: Found! [root\\Olbrec]\n"), std::string::npos) << log;
 }
 
+// The helper writes an old-type record ("Type1") for -ot14 to -ot16 only; for
+// any other type it logs that step as failed, which is no failure of the setup.
+TEST_F(SetupProgramTest, OldTouchTypeRecordForTheTypesTheHelperAccepts)
+{
+    ASSERT_EQ(DevicesWithId(kBusId).size(), 1u) << "needs the installation of the cases before";
+    const std::string touchTypes = std::string(kParams) + "\\TouchTypes";
+    struct {
+        const char *frame;
+        std::vector<BYTE> record;  // empty: none written
+    } cases[] = {
+        {"frame 0E", {0x12, 0x8D, 0x69, 0x0A, 0x0C, 0x97, 0x75, 0xA1, 0x81, 0x00}},
+        {"frame 0F", {0x12, 0x97, 0x71, 0x05, 0x08, 0x9C, 0x79, 0xA1, 0x81, 0x00}},
+        {"frame 10", {0x12, 0x9D, 0x7D, 0x02, 0x02, 0x9F, 0x7F, 0xA1, 0x81, 0x00}},
+        {"frame 05", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frame);
+        DeleteTree(touchTypes.c_str());
+        Frame(c.frame);
+        RunResult run = Setup(L" /S");
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0u);
+        std::vector<BYTE> record;
+        EXPECT_EQ(ReadBinary(touchTypes.c_str(), "Type1", &record), !c.record.empty());
+        EXPECT_EQ(record, c.record);
+    }
+    std::string log = KeptLog();
+    EXPECT_EQ(Count(log, ": TRACE: InstallOrUpdateDriver: WriteOldTouchTypeParams succeded.\r\n"), 3) << log;
+}
+
 TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
 {
     ASSERT_EQ(DevicesWithId(kBusId).size(), 1u);
