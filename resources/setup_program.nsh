@@ -1,6 +1,6 @@
 ; Texts of the setup program, English and German. Some carry the setup
 ; program's variables, filled in where the text is shown:
-; $DetectPort, $DetectFrame, $0 (frame kind), $1 (driver line), $LogLastError, $INSTDIR, $TEMP.
+; $DetectPort, $DetectFrame, $0 (frame kind), $1 (driver line), $LogLastError, $INSTDIR, $TEMP, $FilesNotWritten.
 
 LangString ProductName ${LANG_ENGLISH} "VARNO touch driver package"
 LangString ProductName ${LANG_GERMAN} "VARNO Touch-Treiberpaket"
@@ -30,6 +30,9 @@ LangString NoDriverRunning ${LANG_GERMAN} "Es läuft noch kein Touchtreiber."
 
 LangString FrameFound ${LANG_ENGLISH} "Touch frame found on COM$DetectPort: type $DetectFrame ($0).$\r$\n$1$\r$\n$\r$\nInstall the touch driver package now?"
 LangString FrameFound ${LANG_GERMAN} "Touchrahmen an COM$DetectPort gefunden: Typ $DetectFrame ($0).$\r$\n$1$\r$\n$\r$\nDas Touch-Treiberpaket jetzt installieren?"
+
+LangString FilesNotWritten ${LANG_ENGLISH} "Setup could not write these files:$FilesNotWritten$\r$\n$\r$\nA program of the package may still be running: close it (and the Control Panel) and run setup again. The touch drivers were not installed."
+LangString FilesNotWritten ${LANG_GERMAN} "Das Setup konnte diese Dateien nicht schreiben:$FilesNotWritten$\r$\n$\r$\nVielleicht läuft noch ein Programm des Pakets: Schließen Sie es (und die Systemsteuerung) und starten Sie das Setup erneut. Die Touchtreiber wurden nicht installiert."
 
 LangString InstallingDriver ${LANG_ENGLISH} "Installing the touch drivers..."
 LangString InstallingDriver ${LANG_GERMAN} "Die Touchtreiber werden installiert..."

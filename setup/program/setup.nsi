@@ -51,6 +51,18 @@ VIFileVersion "${VERSION}.0"
 Var DetectPort
 Var DetectFrame
 Var DetectDriver
+Var FilesNotWritten  ; one line per file that could not be written, or ""
+
+; A file in use cannot be replaced; without /S NSIS offers Retry, and
+; Ignore or a silent run leave the error flag, noted here.
+!macro PackageFile dir file
+  SetOutPath "${dir}"
+  ClearErrors
+  File "${BIN_DIR}/${file}"
+  ${If} ${Errors}
+    StrCpy $FilesNotWritten "$FilesNotWritten$\r$\n${dir}\${file}"
+  ${EndIf}
+!macroend
 
 ; Ends the run before anything is installed or removed.
 !macro StopSetup un code
@@ -136,6 +148,15 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; An old file left in place must not pass for an update: stop before the
+  ; drivers; the uninstaller is registered for what was written.
+  ${If} $FilesNotWritten != ""
+    Call UnloadStavel
+    DetailPrint "$(FilesNotWritten)"
+    MessageBox MB_OK|MB_ICONSTOP "$(FilesNotWritten)" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
 
   DetailPrint "$(InstallingDriver)"
   StrCpy $0 "InstallOrUpdateDriver"

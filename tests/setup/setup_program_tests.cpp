@@ -351,6 +351,34 @@ TEST_F(SetupProgramTest, OldTouchTypeRecordForTheTypesTheHelperAccepts)
     EXPECT_EQ(Count(log, ": TRACE: InstallOrUpdateDriver: WriteOldTouchTypeParams succeded.\r\n"), 3) << log;
 }
 
+// An update while an installed file is in use (a running program, a loaded
+// library) cannot replace it: the run fails instead of passing the old file
+// off as updated, and the next run, with the file free, completes.
+TEST_F(SetupProgramTest, UpdateWithAFileInUseFails)
+{
+    PackageFile used = ListedFiles().front();
+    ASSERT_TRUE(WriteFileText(InstalledPath(used), "changed"));
+    HANDLE held =
+        CreateFileA(InstalledPath(used).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Frame("frame 41");
+    int installsBefore = Count(KeptLog(), ": TRACE: InstallOrUpdateDriver: Start\r\n");
+    RunResult run = Setup(L" /S");
+    CloseHandle(held);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(ReadFileText(InstalledPath(used)), "changed");
+    // The drivers were left alone.
+    EXPECT_EQ(Count(KeptLog(), ": TRACE: InstallOrUpdateDriver: Start\r\n"), installsBefore);
+    EXPECT_EQ(LeftTempFolders(), 0);
+
+    run = Setup(L" /S");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    ExpectFilesInstalled();
+}
+
 TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
 {
     ASSERT_EQ(DevicesWithId(kBusId).size(), 1u);
