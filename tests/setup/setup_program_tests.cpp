@@ -240,8 +240,9 @@ TEST_F(SetupProgramTest, WithoutFrameTheUserIsToldAndNothingIsInstalled)
         ASSERT_EQ(run.boxes.size(), c.boxes);
         if (c.boxes) {
             std::string text = ToUtf8(run.boxes[0].text);
+            // The German text with its sharp s, which a wrong encoding of the texts would mangle.
             EXPECT_NE(text.find(german ? "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde "
-                                         "nichts installiert."
+                                         "nichts installiert.\r\n\r\nSchlie\xc3\x9f" "en Sie den Touchrahmen an"
                                        : "No touch frame was found on the serial ports. Nothing was installed."),
                       std::string::npos)
                 << text;
