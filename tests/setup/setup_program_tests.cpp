@@ -255,6 +255,23 @@ TEST_F(SetupProgramTest, WithoutFrameTheUserIsToldAndNothingIsInstalled)
     }
 }
 
+// The user says no to the frame that was found: exit code 1, nothing installed.
+TEST_F(SetupProgramTest, CancelAtTheFoundFrameInstallsNothing)
+{
+    Frame("frame 41");
+    ChildProcess setup;
+    ASSERT_TRUE(setup.Start(CommandBesideTest(L"Varno-Setup.exe")));
+    HWND found = WaitForOtherDialog(setup.pid(), nullptr, 60000);
+    ASSERT_NE(found, nullptr);
+    std::string text = ToUtf8(ReadMessageBox(found).text);
+    EXPECT_NE(text.find("Touch frame found on COM13: type 65 (infrared)."), std::string::npos) << text;
+    PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    DWORD code = 0;
+    ASSERT_TRUE(setup.Wait(30000, &code));
+    EXPECT_EQ(code, 1u);
+    ExpectNothingInstalled();
+}
+
 TEST_F(SetupProgramTest, SilentInstallationWithFrame)
 {
     Frame("frame 41");
