@@ -151,6 +151,8 @@ Section "Install"
   ; An old file left in place must not pass for an update: stop before the
   ; drivers; the uninstaller is registered for what was written.
   ${If} $FilesNotWritten != ""
+    StrCpy $0 "$INSTDIR"
+    Call KeepLog
     Call UnloadStavel
     DetailPrint "$(FilesNotWritten)"
     MessageBox MB_OK|MB_ICONSTOP "$(FilesNotWritten)" /SD IDOK

@@ -381,6 +381,7 @@ TEST_F(SetupProgramTest, UpdateWithAFileInUseFails)
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Frame("frame 41");
     int installsBefore = Count(KeptLog(), ": TRACE: InstallOrUpdateDriver: Start\r\n");
+    int detectsBefore = Count(KeptLog(), ": TRACE: Detect: Start\r\n");
     RunResult run = Setup(L" /S");
     CloseHandle(held);
     ASSERT_TRUE(run.finished);
@@ -389,6 +390,8 @@ TEST_F(SetupProgramTest, UpdateWithAFileInUseFails)
     EXPECT_EQ(ReadFileText(InstalledPath(used)), "changed");
     // The drivers were left alone.
     EXPECT_EQ(Count(KeptLog(), ": TRACE: InstallOrUpdateDriver: Start\r\n"), installsBefore);
+    // ... and the log of the run is kept all the same.
+    EXPECT_EQ(Count(KeptLog(), ": TRACE: Detect: Start\r\n"), detectsBefore + 1);
     EXPECT_EQ(LeftTempFolders(), 0);
 
     run = Setup(L" /S");
