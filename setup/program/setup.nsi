@@ -2,7 +2,7 @@
 ; through the installation helper before anything is installed, installs
 ; the files and the drivers, and registers an uninstaller that removes the
 ; drivers before the files. Built by setup/program/CMakeLists.txt, which
-; defines TARGET, VERSION, BIN_DIR, DRIVER_DIR, FILES_NSH, RESOURCES and OUT_FILE.
+; defines TARGET, VERSION, BIN_DIR, HELPER_DIR, DRIVER_DIR, FILES_NSH, RESOURCES and OUT_FILE.
 
 Unicode true
 Target ${TARGET}
@@ -101,6 +101,11 @@ Function .onInit
   StrCpy $0 "Detect"
   StrCpy $1 ""
   Call CallStavel
+  ; Without Detect the variables below would be whatever this process
+  ; inherited, perhaps from a parent's own detection.
+  ${If} ${Errors}
+    !insertmacro ShowHelperLoadFailure ""
+  ${EndIf}
   StrCpy $3 ""
   Call ScanLog
   ReadEnvStr $DetectPort "SETUP_DETECT_PORT"

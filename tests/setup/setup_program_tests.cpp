@@ -255,6 +255,23 @@ TEST_F(SetupProgramTest, WithoutFrameTheUserIsToldAndNothingIsInstalled)
     }
 }
 
+// A helper without its entry points is a helper that cannot be used: the
+// run stops before anything is installed, also when the process inherited
+// what a parent's own detection found.
+TEST_F(SetupProgramTest, HelperWithoutEntryPointsInstallsNothing)
+{
+    Frame("frame 41");
+    SetEnvironmentVariableA("SETUP_DETECT_PORT", "13");
+    SetEnvironmentVariableA("SETUP_DETECT_FRAME", "65");
+    RunResult run = RunAnswering(CommandBesideTest(L"Varno-Setup-NoEntryPoints.exe") + L" /S", 120000);
+    SetEnvironmentVariableA("SETUP_DETECT_PORT", nullptr);
+    SetEnvironmentVariableA("SETUP_DETECT_FRAME", nullptr);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_TRUE(run.boxes.empty());
+    ExpectNothingInstalled();
+}
+
 // The user says no to the frame that was found: exit code 1, nothing installed.
 TEST_F(SetupProgramTest, CancelAtTheFoundFrameInstallsNothing)
 {
