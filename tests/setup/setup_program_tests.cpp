@@ -301,13 +301,29 @@ TEST_F(SetupProgramTest, SilentInstallationWithFrame)
     EXPECT_EQ(LeftTempFolders(), 0);
     std::string uninstaller = ProgramDir() + "\\Uninstall.exe";
     EXPECT_TRUE(Exists(uninstaller));
+    // What Programs and Features shows and runs.
+    const std::string quoted = "\"" + uninstaller + "\"";
+    struct {
+        const char *name;
+        std::string text;
+    } strings[] = {
+        {"UninstallString", quoted},
+        {"QuietUninstallString", quoted + " /S"},
+        {"InstallLocation", ProgramDir()},
+        {"DisplayName", "VARNO touch driver package"},
+        {"DisplayVersion", SETUP_VERSION},
+        {"Publisher", "Tessarin"},
+    };
     std::string value;
-    EXPECT_TRUE(ReadString(kUninstallKey, "UninstallString", &value));
-    EXPECT_EQ(value, "\"" + uninstaller + "\"");
-    EXPECT_TRUE(ReadString(kUninstallKey, "InstallLocation", &value));
-    EXPECT_EQ(value, ProgramDir());
-    EXPECT_TRUE(ReadString(kUninstallKey, "DisplayName", &value));
-    EXPECT_EQ(value, "VARNO touch driver package");
+    for (const auto &v : strings) {
+        EXPECT_TRUE(ReadString(kUninstallKey, v.name, &value)) << v.name;
+        EXPECT_EQ(value, v.text) << v.name;
+    }
+    for (const char *flag : {"NoModify", "NoRepair"}) {
+        DWORD set = 0;
+        EXPECT_TRUE(ReadDword(kUninstallKey, flag, &set)) << flag;
+        EXPECT_EQ(set, 1u) << flag;
+    }
 
     // What the detection stored for the driver.
     DWORD port = 0;
