@@ -1,6 +1,6 @@
 ; Texts of the setup program, English and German. Some carry the setup
 ; program's variables, filled in where the text is shown:
-; $DetectPort, $DetectFrame, $0 (frame kind), $1 (driver line), $LogLastError, $INSTDIR.
+; $DetectPort, $DetectFrame, $0 (frame kind), $1 (driver line), $LogLastError, $INSTDIR, $TEMP, $FilesNotWritten.
 
 LangString ProductName ${LANG_ENGLISH} "VARNO touch driver package"
 LangString ProductName ${LANG_GERMAN} "VARNO Touch-Treiberpaket"
@@ -12,8 +12,8 @@ LangString HelperNotLoaded ${LANG_ENGLISH} "Setup cannot load its installation h
 LangString HelperNotLoaded ${LANG_GERMAN} "Das Setup kann seine Installationshilfe nicht laden. Es wurde nichts installiert oder entfernt."
 
 
-LangString NoFrame ${LANG_ENGLISH} "No touch frame was found on the serial ports. Nothing was installed.$\r$\n$\r$\nConnect the touch frame and run setup again.$\r$\n$\r$\nLast error in the log:$\r$\n$LogLastError"
-LangString NoFrame ${LANG_GERMAN} "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde nichts installiert.$\r$\n$\r$\nSchließen Sie den Touchrahmen an und starten Sie das Setup erneut.$\r$\n$\r$\nLetzter Fehler im Protokoll:$\r$\n$LogLastError"
+LangString NoFrame ${LANG_ENGLISH} "No touch frame was found on the serial ports. Nothing was installed.$\r$\n$\r$\nConnect the touch frame and run setup again.$\r$\n$\r$\nLast error in the log:$\r$\n$LogLastError$\r$\n$\r$\nThe log is in $TEMP."
+LangString NoFrame ${LANG_GERMAN} "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde nichts installiert.$\r$\n$\r$\nSchließen Sie den Touchrahmen an und starten Sie das Setup erneut.$\r$\n$\r$\nLetzter Fehler im Protokoll:$\r$\n$LogLastError$\r$\n$\r$\nDas Protokoll liegt in $TEMP."
 
 LangString NoLogLine ${LANG_ENGLISH} "(the installation helper wrote no log)"
 LangString NoLogLine ${LANG_GERMAN} "(die Installationshilfe hat kein Protokoll geschrieben)"
@@ -30,6 +30,9 @@ LangString NoDriverRunning ${LANG_GERMAN} "Es läuft noch kein Touchtreiber."
 
 LangString FrameFound ${LANG_ENGLISH} "Touch frame found on COM$DetectPort: type $DetectFrame ($0).$\r$\n$1$\r$\n$\r$\nInstall the touch driver package now?"
 LangString FrameFound ${LANG_GERMAN} "Touchrahmen an COM$DetectPort gefunden: Typ $DetectFrame ($0).$\r$\n$1$\r$\n$\r$\nDas Touch-Treiberpaket jetzt installieren?"
+
+LangString FilesNotWritten ${LANG_ENGLISH} "Setup could not write these files:$FilesNotWritten$\r$\n$\r$\nA program of the package may still be running: close it (and the Control Panel) and run setup again. The touch drivers were not installed."
+LangString FilesNotWritten ${LANG_GERMAN} "Das Setup konnte diese Dateien nicht schreiben:$FilesNotWritten$\r$\n$\r$\nVielleicht läuft noch ein Programm des Pakets: Schließen Sie es (und die Systemsteuerung) und starten Sie das Setup erneut. Die Touchtreiber wurden nicht installiert."
 
 LangString InstallingDriver ${LANG_ENGLISH} "Installing the touch drivers..."
 LangString InstallingDriver ${LANG_GERMAN} "Die Touchtreiber werden installiert..."

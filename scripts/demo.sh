@@ -29,13 +29,18 @@ EOF
 }
 
 frame=infrared; shots=""; what=()
+# An option without its value ends here: "shift 2" would not shift and loop.
+value() { [ -n "${2:-}" ] || { usage; exit 2; }; }
 while [ $# -gt 0 ]; do
   case "$1" in
-    --frame) frame="${2:-}"; shift 2 ;;
-    --screenshots) shots="${2:-}"; shift 2 ;;
+    --frame) value "$@"; frame="$2"; shift 2 ;;
+    --screenshots) value "$@"; shots="$2"; shift 2 ;;
     -h|--help) usage; exit 0 ;;
-    mode) what+=("mode ${2:-}"); shift 2 ;;
-    *) what+=("$1"); shift ;;
+    mode)
+      case "${2:-}" in dynamic|static|off) ;; *) usage; exit 2 ;; esac
+      what+=("mode $2"); shift 2 ;;
+    applet|debug|calibrate|saver|saver-config|tray) what+=("$1"); shift ;;
+    *) echo "unknown: $1"; usage; exit 2 ;;
   esac
 done
 case "$frame" in

@@ -2,7 +2,7 @@
 ; through the installation helper before anything is installed, installs
 ; the files and the drivers, and registers an uninstaller that removes the
 ; drivers before the files. Built by setup/program/CMakeLists.txt, which
-; defines TARGET, VERSION, BIN_DIR, DRIVER_DIR, FILES_NSH, RESOURCES and OUT_FILE.
+; defines TARGET, VERSION, BIN_DIR, HELPER_DIR, DRIVER_DIR, FILES_NSH, RESOURCES and OUT_FILE.
 
 Unicode true
 Target ${TARGET}
@@ -51,6 +51,18 @@ VIFileVersion "${VERSION}.0"
 Var DetectPort
 Var DetectFrame
 Var DetectDriver
+Var FilesNotWritten  ; one line per file that could not be written, or ""
+
+; A file in use cannot be replaced; without /S NSIS offers Retry, and
+; Ignore or a silent run leave the error flag, noted here.
+!macro PackageFile dir file
+  SetOutPath "${dir}"
+  ClearErrors
+  File "${BIN_DIR}/${file}"
+  ${If} ${Errors}
+    StrCpy $FilesNotWritten "$FilesNotWritten$\r$\n${dir}\${file}"
+  ${EndIf}
+!macroend
 
 ; Ends the run before anything is installed or removed.
 !macro StopSetup un code
@@ -89,6 +101,11 @@ Function .onInit
   StrCpy $0 "Detect"
   StrCpy $1 ""
   Call CallStavel
+  ; Without Detect the variables below would be whatever this process
+  ; inherited, perhaps from a parent's own detection.
+  ${If} ${Errors}
+    !insertmacro ShowHelperLoadFailure ""
+  ${EndIf}
   StrCpy $3 ""
   Call ScanLog
   ReadEnvStr $DetectPort "SETUP_DETECT_PORT"
@@ -100,6 +117,10 @@ Function .onInit
     ${If} $LogLastError == ""
       StrCpy $LogLastError "$(NoLogLine)"
     ${EndIf}
+    ; Nothing is installed, so no program folder: the log goes to the
+    ; temporary folder, where a silent run's caller can read why.
+    StrCpy $0 "$TEMP"
+    Call KeepLog
     MessageBox MB_OK|MB_ICONSTOP "$(NoFrame)" /SD IDOK
     !insertmacro StopSetup "" 2
   ${EndIf}
@@ -132,6 +153,17 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; An old file left in place must not pass for an update: stop before the
+  ; drivers; the uninstaller is registered for what was written.
+  ${If} $FilesNotWritten != ""
+    StrCpy $0 "$INSTDIR"
+    Call KeepLog
+    Call UnloadStavel
+    DetailPrint "$(FilesNotWritten)"
+    MessageBox MB_OK|MB_ICONSTOP "$(FilesNotWritten)" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
 
   DetailPrint "$(InstallingDriver)"
   StrCpy $0 "InstallOrUpdateDriver"

@@ -25,7 +25,7 @@ Function ${un}LoadStavel
   ClearErrors
   InitPluginsDir
   SetOutPath "$PLUGINSDIR"
-  File "${BIN_DIR}/${PACKAGE_HELPER}"
+  File "${HELPER_DIR}/${PACKAGE_HELPER}"
   StrCpy $LogSeen 0
   System::Call 'kernel32::LoadLibraryExW(w "$PLUGINSDIR\${PACKAGE_HELPER}", p 0, i 8) p .r0'
   StrCpy $StavelLib $0
@@ -45,11 +45,15 @@ Function ${un}UnloadStavel
 FunctionEnd
 
 ; Calls an entry point the way rundll32 would: window, instance, ANSI
-; command line, show command. In: $0 export name, $1 command line.
+; command line, show command. In: $0 export name, $1 command line. Leaves
+; the error flag set when the helper lacks the entry point.
 Function ${un}CallStavel
   SetOutPath "$StavelWork"
+  ClearErrors
   System::Call 'kernel32::GetProcAddress(p $StavelLib, m r0) p .r2'
-  ${If} $2 != 0
+  ${If} $2 == 0
+    SetErrors
+  ${Else}
     System::Call '::$2(p $HWNDPARENT, p 0, m r1, i 1)'
   ${EndIf}
 FunctionEnd

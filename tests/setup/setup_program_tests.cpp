@@ -142,14 +142,25 @@ bool UninstallKeyExists()
     return true;
 }
 
-// Today's log beside the installed files.
-std::string KeptLog()
+// Today's log kept in `folder`.
+std::string KeptLogPath(const std::string &folder)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
     char name[64];
     snprintf(name, sizeof name, "\\StavelLog%04u%02u%02u.txt", now.wYear, now.wMonth, now.wDay);
-    return ReadFileText(ProgramDir() + name);
+    return folder + name;
+}
+// ... beside the installed files.
+std::string KeptLog() { return ReadFileText(KeptLogPath(ProgramDir())); }
+// ... in the temporary folder, where a run that installed nothing keeps it.
+std::string TempLogPath()
+{
+    char temp[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n > 0 && temp[n - 1] == '\\')
+        temp[n - 1] = '\0';
+    return KeptLogPath(temp);
 }
 int Count(const std::string &text, const std::string &part)
 {
@@ -214,25 +225,67 @@ std::string SetupProgramTest::frames;
 TEST_F(SetupProgramTest, WithoutFrameTheUserIsToldAndNothingIsInstalled)
 {
     Frame("silent");
-    RunResult run = Setup(L"");
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 2u);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    std::string text = ToUtf8(run.boxes[0].text);
     // The German run of this case (LC_ALL=de_DE on its test entry) gets the German text.
     bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
-    EXPECT_NE(text.find(german ? "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde nichts "
-                                 "installiert."
-                               : "No touch frame was found on the serial ports. Nothing was installed."),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(": ERROR: Detect: InternalDetect: failed."), std::string::npos) << text;
-    ExpectNothingInstalled();
+    struct {
+        const wchar_t *arguments;
+        size_t boxes;
+    } runs[] = {{L"", 1}, {L" /S", 0}};
+    for (const auto &c : runs) {
+        SCOPED_TRACE(c.boxes ? "with a box" : "silent");
+        DeleteFileA(TempLogPath().c_str());
+        RunResult run = Setup(c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 2u);
+        ASSERT_EQ(run.boxes.size(), c.boxes);
+        if (c.boxes) {
+            std::string text = ToUtf8(run.boxes[0].text);
+            // The German text with its sharp s, which a wrong encoding of the texts would mangle.
+            EXPECT_NE(text.find(german ? "An den seriellen Schnittstellen wurde kein Touchrahmen gefunden. Es wurde "
+                                         "nichts installiert.\r\n\r\nSchlie\xc3\x9f" "en Sie den Touchrahmen an"
+                                       : "No touch frame was found on the serial ports. Nothing was installed."),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find(": ERROR: Detect: InternalDetect: failed."), std::string::npos) << text;
+        }
+        // Also a silent run leaves the reason where its caller can read it.
+        std::string log = ReadFileText(TempLogPath());
+        EXPECT_NE(log.find(": ERROR: Detect: InternalDetect: failed.\r\n"), std::string::npos) << log;
+        ExpectNothingInstalled();
+    }
+}
 
-    run = Setup(L" /S");
+// A helper without its entry points is a helper that cannot be used: the
+// run stops before anything is installed, also when the process inherited
+// what a parent's own detection found.
+TEST_F(SetupProgramTest, HelperWithoutEntryPointsInstallsNothing)
+{
+    Frame("frame 41");
+    SetEnvironmentVariableA("SETUP_DETECT_PORT", "13");
+    SetEnvironmentVariableA("SETUP_DETECT_FRAME", "65");
+    RunResult run = RunAnswering(CommandBesideTest(L"Varno-Setup-NoEntryPoints.exe") + L" /S", 120000);
+    SetEnvironmentVariableA("SETUP_DETECT_PORT", nullptr);
+    SetEnvironmentVariableA("SETUP_DETECT_FRAME", nullptr);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 2u);
     EXPECT_TRUE(run.boxes.empty());
+    ExpectNothingInstalled();
+}
+
+// The user says no to the frame that was found: exit code 1, nothing installed.
+TEST_F(SetupProgramTest, CancelAtTheFoundFrameInstallsNothing)
+{
+    Frame("frame 41");
+    ChildProcess setup;
+    ASSERT_TRUE(setup.Start(CommandBesideTest(L"Varno-Setup.exe")));
+    HWND found = WaitForOtherDialog(setup.pid(), nullptr, 60000);
+    ASSERT_NE(found, nullptr);
+    std::string text = ToUtf8(ReadMessageBox(found).text);
+    EXPECT_NE(text.find("Touch frame found on COM13: type 65 (infrared)."), std::string::npos) << text;
+    PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    DWORD code = 0;
+    ASSERT_TRUE(setup.Wait(30000, &code));
+    EXPECT_EQ(code, 1u);
     ExpectNothingInstalled();
 }
 
@@ -248,13 +301,29 @@ TEST_F(SetupProgramTest, SilentInstallationWithFrame)
     EXPECT_EQ(LeftTempFolders(), 0);
     std::string uninstaller = ProgramDir() + "\\Uninstall.exe";
     EXPECT_TRUE(Exists(uninstaller));
+    // What Programs and Features shows and runs.
+    const std::string quoted = "\"" + uninstaller + "\"";
+    struct {
+        const char *name;
+        std::string text;
+    } strings[] = {
+        {"UninstallString", quoted},
+        {"QuietUninstallString", quoted + " /S"},
+        {"InstallLocation", ProgramDir()},
+        {"DisplayName", "VARNO touch driver package"},
+        {"DisplayVersion", SETUP_VERSION},
+        {"Publisher", "Tessarin"},
+    };
     std::string value;
-    EXPECT_TRUE(ReadString(kUninstallKey, "UninstallString", &value));
-    EXPECT_EQ(value, "\"" + uninstaller + "\"");
-    EXPECT_TRUE(ReadString(kUninstallKey, "InstallLocation", &value));
-    EXPECT_EQ(value, ProgramDir());
-    EXPECT_TRUE(ReadString(kUninstallKey, "DisplayName", &value));
-    EXPECT_EQ(value, "VARNO touch driver package");
+    for (const auto &v : strings) {
+        EXPECT_TRUE(ReadString(kUninstallKey, v.name, &value)) << v.name;
+        EXPECT_EQ(value, v.text) << v.name;
+    }
+    for (const char *flag : {"NoModify", "NoRepair"}) {
+        DWORD set = 0;
+        EXPECT_TRUE(ReadDword(kUninstallKey, flag, &set)) << flag;
+        EXPECT_EQ(set, 1u) << flag;
+    }
 
     // What the detection stored for the driver.
     DWORD port = 0;
@@ -301,6 +370,67 @@ TEST_F(SetupProgramTest, SecondInstallationUpdatesTheFirst)
     EXPECT_EQ(Count(log, ": TRACE: Detect: Start\r\n"), 2) << log;
     EXPECT_EQ(Count(log, ": TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.\r\n"), 2) << log;
     EXPECT_NE(log.find(": TRACE: EnumDev: Found! [root\\Olbrec]\n"), std::string::npos) << log;
+}
+
+// The helper writes an old-type record ("Type1") for -ot14 to -ot16 only; for
+// any other type it logs that step as failed, which is no failure of the setup.
+TEST_F(SetupProgramTest, OldTouchTypeRecordForTheTypesTheHelperAccepts)
+{
+    ASSERT_EQ(DevicesWithId(kBusId).size(), 1u) << "needs the installation of the cases before";
+    const std::string touchTypes = std::string(kParams) + "\\TouchTypes";
+    struct {
+        const char *frame;
+        std::vector<BYTE> record;  // empty: none written
+    } cases[] = {
+        {"frame 0E", {0x12, 0x8D, 0x69, 0x0A, 0x0C, 0x97, 0x75, 0xA1, 0x81, 0x00}},
+        {"frame 0F", {0x12, 0x97, 0x71, 0x05, 0x08, 0x9C, 0x79, 0xA1, 0x81, 0x00}},
+        {"frame 10", {0x12, 0x9D, 0x7D, 0x02, 0x02, 0x9F, 0x7F, 0xA1, 0x81, 0x00}},
+        {"frame 05", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frame);
+        DeleteTree(touchTypes.c_str());
+        Frame(c.frame);
+        RunResult run = Setup(L" /S");
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0u);
+        std::vector<BYTE> record;
+        EXPECT_EQ(ReadBinary(touchTypes.c_str(), "Type1", &record), !c.record.empty());
+        EXPECT_EQ(record, c.record);
+    }
+    std::string log = KeptLog();
+    EXPECT_EQ(Count(log, ": TRACE: InstallOrUpdateDriver: WriteOldTouchTypeParams succeded.\r\n"), 3) << log;
+}
+
+// An update while an installed file is in use (a running program, a loaded
+// library) cannot replace it: the run fails instead of passing the old file
+// off as updated, and the next run, with the file free, completes.
+TEST_F(SetupProgramTest, UpdateWithAFileInUseFails)
+{
+    PackageFile used = ListedFiles().front();
+    ASSERT_TRUE(WriteFileText(InstalledPath(used), "changed"));
+    HANDLE held =
+        CreateFileA(InstalledPath(used).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Frame("frame 41");
+    int installsBefore = Count(KeptLog(), ": TRACE: InstallOrUpdateDriver: Start\r\n");
+    int detectsBefore = Count(KeptLog(), ": TRACE: Detect: Start\r\n");
+    RunResult run = Setup(L" /S");
+    CloseHandle(held);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(ReadFileText(InstalledPath(used)), "changed");
+    // The drivers were left alone.
+    EXPECT_EQ(Count(KeptLog(), ": TRACE: InstallOrUpdateDriver: Start\r\n"), installsBefore);
+    // ... and the log of the run is kept all the same.
+    EXPECT_EQ(Count(KeptLog(), ": TRACE: Detect: Start\r\n"), detectsBefore + 1);
+    EXPECT_EQ(LeftTempFolders(), 0);
+
+    run = Setup(L" /S");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    ExpectFilesInstalled();
 }
 
 TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
