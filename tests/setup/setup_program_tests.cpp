@@ -25,33 +25,19 @@ struct PackageFile {
     std::string name;
 };
 
-// The installed files, from the list the setup program is built from,
-// without those marked pending.
+// The installed files, from the list the setup program is built from.
 std::vector<PackageFile> ListedFiles()
 {
     std::ifstream in(SETUP_FILE_LIST);
-    std::vector<PackageFile> listed;
-    std::vector<std::string> pending;
+    std::vector<PackageFile> files;
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string kind, name;
         if (!(words >> kind) || kind[0] == '#')
             continue;
-        if (kind == "pending") {
-            while (words >> name)
-                pending.push_back(name);
-        } else if ((kind == "system" || kind == "program") && words >> name) {
-            listed.push_back({kind, name});
-        }
-    }
-    std::vector<PackageFile> files;
-    for (const PackageFile &f : listed) {
-        bool later = false;
-        for (const std::string &p : pending)
-            later = later || p == f.name;
-        if (!later)
-            files.push_back(f);
+        if ((kind == "system" || kind == "program") && words >> name)
+            files.push_back({kind, name});
     }
     return files;
 }
