@@ -23,7 +23,9 @@ const std::vector<std::wstring> kSettingsTexts = {
     L"Erkannter Touchtyp: ", L"Firmware-Version:", L"Touch-Typ:", L"Driver version:", L"Testfeld: ",
     L"Doppelklickgeschwindigkeit: ", L"Doppelklickbereich: ", L"Länge Piepston: ", L"&Lang", L"&Schnell",
     L"&Klein", L"&Gross", L"&350 µs", L"&5 s", L"&Test"};
-const std::vector<std::wstring> kInfoTexts = {L"Erkannter Touchtyp: ", L"Das Produkt: ", L"Touch Applet"};
+// The Info page's version labels are the same in both languages.
+const std::vector<std::wstring> kInfoTexts = {L"Erkannter Touchtyp: ", L"Firmware version:", L"Driver version:",
+                                              L"Touch type:", L"Das Produkt: ", L"Touch Applet"};
 const wchar_t kNoDriver[] = L"Keine Verbindung zum Touchtreiber möglich!\nPrüfen Sie Einstellung und Kabelverbindung!";
 #else
 const wchar_t kLang[] = L"en";
@@ -33,7 +35,8 @@ const std::vector<std::wstring> kSettingsTexts = {
     L"Touchtyp: ", L"Firmware version:", L"Touch type:", L"Driver version:", L"Test area:", L"Doubleclick speed:",
     L"Doubleclick area:", L"Length of a Beep:", L"&short", L"&fast", L"s&mall", L"&big", L"&350 µs", L"&5 s",
     L"&Test"};
-const std::vector<std::wstring> kInfoTexts = {L"Touchtyp: ", L"The product: ", L"Touch Applet"};
+const std::vector<std::wstring> kInfoTexts = {L"Touchtyp: ", L"Firmware version:", L"Driver version:", L"Touch type:",
+                                              L"The product: ", L"Touch Applet"};
 const wchar_t kNoDriver[] = L"Connection to the touchdriver not established !\nCheck, if driver is working correct !";
 #endif
 
