@@ -158,6 +158,13 @@ TEST_F(AppletTest, TestFieldTurnsYellowOnARealDoubleClick)
     Click(centre);
     Click(centre);
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(centre) == face; }, 2000));
+
+    // Moving the area slider redraws the outline at the new size at once.
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_EQ(ScreenPixel({centre.x - 10, centre.y}), shadow) << "20 pixels wide";
+    session.MoveSlider(IDC_DCAREA, 5);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel({centre.x - 5, centre.y}) == shadow; }, 2000)) << "10 pixels wide";
+    EXPECT_NE(ScreenPixel({centre.x - 10, centre.y}), shadow);
     EXPECT_TRUE(session.Close(false));
 }
 
