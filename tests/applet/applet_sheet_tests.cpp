@@ -295,16 +295,23 @@ TEST_F(AppletTest, BeepGoesToTheDriverOnlyThroughTest)
 
 TEST_F(AppletTest, HiddenDebugControlAddsTheDebugPageOnce)
 {
+    const PageSetCase cases[] = {
+        {65, {kSettings, kIr, kBacklight, kConfig, kInfo, L"Debug Touch"}, nullptr},
+        {16, {kSettings, kBacklight, kConfig, kInfo, L"Debug Touch"}, nullptr},  // room for two: still one
+    };
     CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    HWND page = session.Page();
-    EXPECT_FALSE(IsWindowEnabled(session.Control(IDC_DEBUG_OPEN)));
-    for (int i = 0; i < 2; ++i)
-        SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DEBUG_OPEN, BN_DOUBLECLICKED),
-                     reinterpret_cast<LPARAM>(session.Control(IDC_DEBUG_OPEN)));
-    EXPECT_EQ(session.Tabs(), (std::vector<std::wstring>{kSettings, kIr, kBacklight, kConfig, kInfo, L"Debug Touch"}));
-    EXPECT_TRUE(session.Close(false));
+    for (const PageSetCase &c : cases) {
+        UseFrame(c.type);
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        HWND page = session.Page();
+        EXPECT_FALSE(IsWindowEnabled(session.Control(IDC_DEBUG_OPEN)));
+        for (int i = 0; i < 2; ++i)
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DEBUG_OPEN, BN_DOUBLECLICKED),
+                         reinterpret_cast<LPARAM>(session.Control(IDC_DEBUG_OPEN)));
+        EXPECT_EQ(session.Tabs(), c.tabs) << int(c.type);
+        EXPECT_TRUE(session.Close(false));
+    }
 }
 
 std::vector<std::pair<std::wstring, DWORD>> g_help;
