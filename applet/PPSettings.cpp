@@ -112,7 +112,9 @@ void PPSettings::OnBeepTest()
 void PPSettings::OnDebugDoubleClick()
 {
     PSWelmar *sheet = Applet().currentSheet;
-    if (sheet && sheet->GetPageCount() < 6)
+    // A sheet of four pages has room twice; the one debug page object must
+    // not be added a second time.
+    if (sheet && sheet->GetPageCount() < 6 && sheet->GetPageIndex(&sheet->m_debug) < 0)
         sheet->AddPage(&sheet->m_debug);
 }
 

@@ -17,12 +17,20 @@ OpenLinkFn CurrentOpenLink()
 
 const MessageMapEntry CUrlLabel::messageEntries[] = {
     MapMessage(WM_PAINT, Handler<&CUrlLabel::OnPaint>),
+    MapMessage(WM_SETCURSOR, Handler<&CUrlLabel::OnSetCursor>),
 };
 IMPLEMENT_MESSAGE_MAP(CUrlLabel, CStatic)
 
+// The hand cursor for this label only: setting it on the window class would
+// give every static of the host process (the whole Control Panel) a hand.
+LRESULT CUrlLabel::OnSetCursor(WPARAM, LPARAM)
+{
+    ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
+    return TRUE;
+}
+
 void CUrlLabel::OnPaint()
 {
-    ::SetClassLongPtrW(m_hWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(::LoadCursorA(nullptr, IDC_HAND)));
     CPaintDC dc(this);
     dc.SetBkColor(::GetSysColor(COLOR_BTNFACE));
     dc.SetBkMode(TRANSPARENT);

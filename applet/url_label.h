@@ -6,6 +6,7 @@
 class CUrlLabel : public CStatic {
 private:
     void OnPaint();
+    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -176,6 +176,38 @@ TEST_F(AppletTest, DriverNotRunningShowsMessage2OncePerDirection)
     ASSERT_TRUE(sim.RefuseOpens(false));
 }
 
+// A failed request (message 7) and a refused open (message 2) share the
+// once-only flag of their direction; reads and writes each have their own.
+TEST_F(AppletTest, FailedRequestsShowMessage7AndShareTheFlagWithMessage2)
+{
+    const std::wstring noResponse = L"No response from touchframe !\n Check cable-connection to the touchframe.";
+    BoxAnswerer answerer;
+    CplHost host(BesideTest(L"Corvane.cpl"));  // a fresh load: no message shown yet
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(sim.FailRequest(nt::VERSION, 1));
+    {
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        EXPECT_EQ(session.Tabs(), (std::vector<std::wstring>{kConfig, kInfo})) << "no driver version: two pages";
+        ASSERT_TRUE(sim.FailRequest(nt::CONTRAST, 1));
+        Forget();
+        EXPECT_TRUE(session.Close(false));
+        EXPECT_EQ(Sent(), kCloseWrites) << "after the failed contrast write the others still go out";
+    }
+    std::vector<MessageBoxSeen> boxes = answerer.Boxes();
+    ASSERT_EQ(boxes.size(), 2u) << "one for the read, one for the write";
+    EXPECT_EQ(boxes[0].text, noResponse);
+    EXPECT_EQ(boxes[1].text, noResponse);
+    ASSERT_TRUE(sim.RefuseOpens(true));
+    {
+        SheetSession again(host);
+        ASSERT_TRUE(again.WaitForSheet());
+        EXPECT_TRUE(again.Close(false));
+    }
+    ASSERT_TRUE(sim.RefuseOpens(false));
+    EXPECT_EQ(answerer.Boxes().size(), 2u) << "message 2 is not shown after message 7 of the same direction";
+}
+
 TEST_F(AppletTest, DoubleClickSlidersReadTheMouseValues)
 {
     const struct {
@@ -263,16 +295,23 @@ TEST_F(AppletTest, BeepGoesToTheDriverOnlyThroughTest)
 
 TEST_F(AppletTest, HiddenDebugControlAddsTheDebugPageOnce)
 {
+    const PageSetCase cases[] = {
+        {65, {kSettings, kIr, kBacklight, kConfig, kInfo, L"Debug Touch"}, nullptr},
+        {16, {kSettings, kBacklight, kConfig, kInfo, L"Debug Touch"}, nullptr},  // room for two: still one
+    };
     CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    HWND page = session.Page();
-    EXPECT_FALSE(IsWindowEnabled(session.Control(IDC_DEBUG_OPEN)));
-    for (int i = 0; i < 2; ++i)
-        SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DEBUG_OPEN, BN_DOUBLECLICKED),
-                     reinterpret_cast<LPARAM>(session.Control(IDC_DEBUG_OPEN)));
-    EXPECT_EQ(session.Tabs(), (std::vector<std::wstring>{kSettings, kIr, kBacklight, kConfig, kInfo, L"Debug Touch"}));
-    EXPECT_TRUE(session.Close(false));
+    for (const PageSetCase &c : cases) {
+        UseFrame(c.type);
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        HWND page = session.Page();
+        EXPECT_FALSE(IsWindowEnabled(session.Control(IDC_DEBUG_OPEN)));
+        for (int i = 0; i < 2; ++i)
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DEBUG_OPEN, BN_DOUBLECLICKED),
+                         reinterpret_cast<LPARAM>(session.Control(IDC_DEBUG_OPEN)));
+        EXPECT_EQ(session.Tabs(), c.tabs) << int(c.type);
+        EXPECT_TRUE(session.Close(false));
+    }
 }
 
 std::vector<std::pair<std::wstring, DWORD>> g_help;
@@ -323,6 +362,16 @@ TEST_F(AppletTest, InfoPageShowsTheVersionsAndOpensItsLinks)
     EXPECT_EQ(session.Text(IDC_FIRMWARE_VERSION), L"5.");
     EXPECT_EQ(session.Text(IDC_DRIVER_VERSION), L"02.03.1 Spezial");
     EXPECT_EQ(session.Text(IDC_TOUCH_TYPE), L"Resistiv");
+    // The links show the hand; no other static of the process does.
+    UpdateWindow(session.Page());
+    const LONG_PTR hand = reinterpret_cast<LONG_PTR>(LoadCursorA(nullptr, IDC_HAND));
+    EXPECT_NE(GetClassLongPtrW(session.Control(IDC_FIRMWARE_VERSION), GCLP_HCURSOR), hand);
+    for (UINT id : {IDC_WEB_LINK, IDC_MAIL_LINK}) {
+        HWND link = session.Control(id);
+        EXPECT_EQ(SendMessageW(link, WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+                  TRUE)
+            << id;
+    }
     SetWindowTextW(session.Control(IDC_WEB_LINK), L"http://www.example.com/");
     SetWindowTextW(session.Control(IDC_MAIL_LINK), L"info@example.com");
     for (UINT id : {IDC_WEB_LINK, IDC_MAIL_LINK}) {
@@ -340,23 +389,35 @@ const BusRestartApi kRecordingBus = {[](const char *id) { g_bus.push_back(std::s
                                      [](const char *id) { g_bus.push_back(std::string("enable ") + id); },
                                      [](DWORD ms) { g_bus.push_back("wait " + std::to_string(ms)); }};
 
+// OK saves (the port only when changed, the delay always); Cancel saves
+// nothing, also after an Apply.
 TEST_F(AppletTest, SaveWritesThePortOnlyWhenChangedAndTheDelayAlways)
 {
+    enum class End { Ok, Cancel, ApplyThenCancel };
+    const struct {
+        End end;
+        long long delay;  // "DimlumeDelay" afterwards; someone else wrote 99 while the sheet was open
+        const char *name;
+    } cases[] = {{End::Ok, 5, "OK"}, {End::Cancel, 99, "Cancel"}, {End::ApplyThenCancel, 99, "Apply, then Cancel"}};
     g_bus.clear();
     SetBusRestartForTest(&kRecordingBus);
     CplHost host(CPlApplet);
-    {
+    for (const auto &c : cases) {
+        WriteParameters(ParameterValues{});
         SheetSession session(host);
         ASSERT_TRUE(session.WaitForSheet());
-        // Someone else changes both values while the sheet is open.
+        if (c.end == End::ApplyThenCancel) {
+            SendMessageW(session.sheet(), WM_COMMAND, ID_APPLY_NOW, 0);
+            EXPECT_EQ(ParameterValue("DimlumeDelay"), 5) << "Apply saves";
+        }
         ParameterValues values;
         values.comPort = 7;
         values.dimlumeDelay = 99;
         WriteParameters(values);
-        EXPECT_TRUE(session.Close(true));
+        EXPECT_TRUE(session.Close(c.end == End::Ok));
+        EXPECT_EQ(ParameterValue("COMPortX"), 7) << c.name << ": unchanged port, not written";
+        EXPECT_EQ(ParameterValue("DimlumeDelay"), c.delay) << c.name;
     }
-    EXPECT_EQ(ParameterValue("COMPortX"), 7) << "unchanged port: not written";
-    EXPECT_EQ(ParameterValue("DimlumeDelay"), 5) << "the delay read at opening, written always";
     EXPECT_TRUE(g_bus.empty());
     SetBusRestartForTest(nullptr);
 }

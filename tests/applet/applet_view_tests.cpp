@@ -23,7 +23,9 @@ const std::vector<std::wstring> kSettingsTexts = {
     L"Erkannter Touchtyp: ", L"Firmware-Version:", L"Touch-Typ:", L"Driver version:", L"Testfeld: ",
     L"Doppelklickgeschwindigkeit: ", L"Doppelklickbereich: ", L"Länge Piepston: ", L"&Lang", L"&Schnell",
     L"&Klein", L"&Gross", L"&350 µs", L"&5 s", L"&Test"};
-const std::vector<std::wstring> kInfoTexts = {L"Erkannter Touchtyp: ", L"Das Produkt: ", L"Touch Applet"};
+// The Info page's version labels are the same in both languages.
+const std::vector<std::wstring> kInfoTexts = {L"Erkannter Touchtyp: ", L"Firmware version:", L"Driver version:",
+                                              L"Touch type:", L"Das Produkt: ", L"Touch Applet"};
 const wchar_t kNoDriver[] = L"Keine Verbindung zum Touchtreiber möglich!\nPrüfen Sie Einstellung und Kabelverbindung!";
 #else
 const wchar_t kLang[] = L"en";
@@ -33,7 +35,8 @@ const std::vector<std::wstring> kSettingsTexts = {
     L"Touchtyp: ", L"Firmware version:", L"Touch type:", L"Driver version:", L"Test area:", L"Doubleclick speed:",
     L"Doubleclick area:", L"Length of a Beep:", L"&short", L"&fast", L"s&mall", L"&big", L"&350 µs", L"&5 s",
     L"&Test"};
-const std::vector<std::wstring> kInfoTexts = {L"Touchtyp: ", L"The product: ", L"Touch Applet"};
+const std::vector<std::wstring> kInfoTexts = {L"Touchtyp: ", L"Firmware version:", L"Driver version:", L"Touch type:",
+                                              L"The product: ", L"Touch Applet"};
 const wchar_t kNoDriver[] = L"Connection to the touchdriver not established !\nCheck, if driver is working correct !";
 #endif
 
@@ -155,6 +158,13 @@ TEST_F(AppletTest, TestFieldTurnsYellowOnARealDoubleClick)
     Click(centre);
     Click(centre);
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(centre) == face; }, 2000));
+
+    // Moving the area slider redraws the outline at the new size at once.
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_EQ(ScreenPixel({centre.x - 10, centre.y}), shadow) << "20 pixels wide";
+    session.MoveSlider(IDC_DCAREA, 5);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel({centre.x - 5, centre.y}) == shadow; }, 2000)) << "10 pixels wide";
+    EXPECT_NE(ScreenPixel({centre.x - 10, centre.y}), shadow);
     EXPECT_TRUE(session.Close(false));
 }
 
