@@ -48,9 +48,12 @@ TargetWindow::TargetWindow()
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = "SaverTestTarget";
     RegisterClassA(&wc);
+    // A margin round it: Wine clips the pointer (grabs it) for a window that
+    // fills the screen, and the test needs the grab for itself.
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    hwnd_ = CreateWindowExA(0, "SaverTestTarget", "target", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                            nullptr, wc.hInstance, this);
+    hwnd_ = CreateWindowExA(0, "SaverTestTarget", "target", WS_POPUP | WS_VISIBLE, kTargetMargin, kTargetMargin,
+                            width - 2 * kTargetMargin, height - 2 * kTargetMargin, nullptr, nullptr, wc.hInstance,
+                            this);
     SetForegroundWindow(hwnd_);
     UpdateWindow(hwnd_);
     PumpFor(300);

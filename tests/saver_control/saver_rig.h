@@ -17,7 +17,7 @@ using SaverSettingsText = std::vector<std::pair<std::string, std::string>>;
 // Removes the key and writes exactly `values`; false on a registry failure.
 bool WriteSaverSettings(const SaverSettingsText &values);
 
-// A plain top-level window over the screen that counts what reaches it.
+// A plain top-level window over most of the screen that counts what reaches it.
 class TargetWindow {
 public:
     TargetWindow();
@@ -36,6 +36,7 @@ private:
 // Colours the target window paints: left half and right half.
 constexpr COLORREF kTargetLeft = RGB(255, 0, 0);
 constexpr COLORREF kTargetRight = RGB(0, 0, 255);
+constexpr int kTargetMargin = 20;
 
 // Dispatches this thread's messages for `ms`.
 void PumpFor(DWORD ms);

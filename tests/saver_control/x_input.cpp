@@ -6,24 +6,6 @@
 #include "saver_rig.h"
 
 namespace {
-// Unix programs are started straight from Wine; their paths are Unix paths.
-bool RunUnix(const std::string &commandLine, DWORD waitMs, DWORD *exitCode)
-{
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::string cmd = commandLine;
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    // X events for this process's windows are read only while it takes its messages.
-    bool ended = PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, waitMs);
-    if (exitCode != nullptr)
-        GetExitCodeProcess(pi.hProcess, exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return waitMs == 0 || ended;
-}
-
 // The Windows name of a Unix path (Wine maps / as drive Z:).
 std::string WindowsPath(const std::string &unixPath)
 {
@@ -38,12 +20,54 @@ bool Exists(const std::string &unixPath)
 {
     return GetFileAttributesA(WindowsPath(unixPath).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+// Wine starts a Unix program but gives no handle to wait on, so a program
+// that must be waited for leaves its exit status in a file.
+bool StartUnix(const std::string &commandLine)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::string cmd = commandLine;
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    if (pi.hThread != nullptr)
+        CloseHandle(pi.hThread);
+    if (pi.hProcess != nullptr)
+        CloseHandle(pi.hProcess);
+    return true;
+}
+
+// Runs `commandLine` (no double quotes in it) through the shell and waits up
+// to `waitMs`, dispatching messages: X events for this process's windows are
+// read only while it takes its messages. True if it ended with status 0.
+bool RunUnix(const std::string &commandLine, DWORD waitMs)
+{
+    static unsigned counter = 0;
+    char status[80];
+    std::snprintf(status, sizeof status, "/tmp/saver-unix-%lu-%u", GetCurrentProcessId(), ++counter);
+    std::string statusFile = status;
+    if (!StartUnix("/bin/sh -c \"" + commandLine + "; echo $? >" + statusFile + ".tmp; mv " + statusFile +
+                   ".tmp " + statusFile + "\""))
+        return false;
+    if (!PumpUntil([&] { return Exists(statusFile); }, waitMs))
+        return false;
+    char text[16] = "";
+    HANDLE file = CreateFileA(WindowsPath(statusFile).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD read = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ReadFile(file, text, sizeof text - 1, &read, nullptr);
+        CloseHandle(file);
+    }
+    DeleteFileA(WindowsPath(statusFile).c_str());
+    return read > 0 && text[0] == '0';
+}
 }  // namespace
 
 bool XDoTool(const std::string &arguments)
 {
-    DWORD code = 1;
-    return RunUnix("/usr/bin/xdotool " + arguments, 10000, &code) && code == 0;
+    return RunUnix("/usr/bin/xdotool " + arguments, 10000);
 }
 
 bool MovePointer(int x, int y)
@@ -63,7 +87,7 @@ bool PointerGrab::Hold()
     folder_ = name;
     if (!CreateDirectoryA(WindowsPath(folder_).c_str(), nullptr))
         return false;
-    if (!RunUnix("/usr/bin/python3 " SAVER_TEST_SOURCE_DIR "/xgrab.py " + folder_, 0, nullptr))
+    if (!StartUnix("/usr/bin/python3 " SAVER_TEST_SOURCE_DIR "/xgrab.py " + folder_))
         return false;
     held_ = PumpUntil([&] { return Exists(folder_ + "/grabbed") || Exists(folder_ + "/failed"); }, 10000) &&
             Exists(folder_ + "/grabbed");
@@ -79,7 +103,7 @@ bool PointerGrab::Release()
     if (release != INVALID_HANDLE_VALUE)
         CloseHandle(release);
     bool released = !held_ || PumpUntil([&] { return Exists(folder_ + "/released"); }, 5000);
-    for (const char *file : {"/grabbed", "/failed", "/release", "/released"})
+    for (const char *file : {"/grabbed", "/release", "/released"})
         DeleteFileA(WindowsPath(folder_ + file).c_str());
     RemoveDirectoryA(WindowsPath(folder_).c_str());
     folder_.clear();

@@ -25,8 +25,9 @@ x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 folder = sys.argv[1]
 
 
-def mark(name):
-    open(os.path.join(folder, name), "w").close()
+def mark(name, text=""):
+    with open(os.path.join(folder, name), "w") as f:
+        f.write(text)
 
 
 display = x11.XOpenDisplay(None)
@@ -39,7 +40,7 @@ GRAB_MODE_ASYNC = 1
 result = x11.XGrabPointer(display, root, 0, POINTER_MOTION_BUTTONS, GRAB_MODE_ASYNC, GRAB_MODE_ASYNC, 0, 0, 0)
 x11.XSync(display, 0)
 if result != 0:
-    mark("failed")
+    mark("failed", "XGrabPointer %d\n" % result)
     sys.exit(1)
 mark("grabbed")
 deadline = time.monotonic() + 120
