@@ -25,6 +25,14 @@ BOOL CALLBACK FindSaverWindow(HWND hwnd, LPARAM param)
 
 bool WriteSaverSettings(const SaverSettingsText &values)
 {
+    // Without a window manager Wine waits about 2 s when a managed window
+    // closes; the saver's windows are left unmanaged.
+    HKEY wine = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\Dimlume.scr\\X11 Driver", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &wine, nullptr) == ERROR_SUCCESS) {
+        RegSetValueExA(wine, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE *>("N"), 2);
+        RegCloseKey(wine);
+    }
     RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=

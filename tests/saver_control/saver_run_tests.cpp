@@ -35,8 +35,9 @@ std::string ClockIn(int seconds)
 
 bool SameColour(COLORREF a, COLORREF b)
 {
-    auto near = [](int x, int y) { return x - y < 24 && y - x < 24; };
-    return near(GetRValue(a), GetRValue(b)) && near(GetGValue(a), GetGValue(b)) && near(GetBValue(a), GetBValue(b));
+    auto within = [](int x, int y) { return x - y < 24 && y - x < 24; };
+    return within(GetRValue(a), GetRValue(b)) && within(GetGValue(a), GetGValue(b)) &&
+           within(GetBValue(a), GetBValue(b));
 }
 }  // namespace
 
@@ -76,7 +77,14 @@ protected:
         return PumpUntil([&] { return Sent() == calls; }, ms);
     }
     DWORD ExitCode(DWORD ms) { return ExitCodePumping(saver.handle(), ms); }
-    bool Running() { return ExitCode(0) == STILL_ACTIVE; }
+    // Still saving: no full intensity sent, its window alive, the process running.
+    bool Running()
+    {
+        for (const Call &call : Sent())
+            if (call == IntensityCalls({64}).front())
+                return false;
+        return SaverWindowOf(saver.pid()) != nullptr && ExitCode(0) == STILL_ACTIVE;
+    }
     // The saver's window lies over the whole screen.
     bool Covers()
     {
@@ -160,9 +168,11 @@ TEST_F(SaverRun, SwitchOffAfterZeroMinutesShowsTheInvertedScreenThenBlack)
                     POINT{width - 5, height - 5}})
         EXPECT_TRUE(SameColour(ScreenPixel(p.x, p.y), RGB(0, 0, 0))) << p.x << "," << p.y;
     EXPECT_TRUE(Running());
-    // The red half seen through the inverted image is cyan, where Wine lets
-    // the window read the screen below it.
-    RecordProperty("inverted_pixel", static_cast<int>(inverted));
+    // The inverted image: over the red half, cyan where the window reads the
+    // screen below it; Wine gives a grown window black pixels of its own, so
+    // there the image is white. Either way it is neither black nor unchanged.
+    EXPECT_TRUE(SameColour(inverted, RGB(0, 255, 255)) || SameColour(inverted, RGB(255, 255, 255)))
+        << std::hex << inverted;
 
     // Giving the pointer back is the move that ends it.
     ASSERT_TRUE(grab.Release());

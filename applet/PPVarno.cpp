@@ -1,0 +1,43 @@
+#include "PPVarno.h"
+#include "applet_state.h"
+
+const MessageMapEntry PPVarno::messageEntries[] = {
+    MapCommand(IDC_WEB_LINK, STN_CLICKED, Handler<&PPVarno::OnWebClicked>),
+    MapCommand(IDC_MAIL_LINK, STN_CLICKED, Handler<&PPVarno::OnMailClicked>),
+};
+IMPLEMENT_MESSAGE_MAP(PPVarno, CPropertyPage)
+
+void PPVarno::DoDataExchange(CDataExchange &dx)
+{
+    CPropertyPage::DoDataExchange(dx);
+    DDX_Control(dx, IDC_WEB_LINK, m_web);
+    DDX_Control(dx, IDC_MAIL_LINK, m_mail);
+}
+
+BOOL PPVarno::OnInitDialog()
+{
+    BOOL result = CPropertyPage::OnInitDialog();
+    ::SetForegroundWindow(::GetActiveWindow());
+    return result;
+}
+
+BOOL PPVarno::OnSetActive()
+{
+    const AppletState &state = Applet();
+    SetDlgItemText(IDC_FIRMWARE_VERSION, state.firmwareVersionText);
+    SetDlgItemText(IDC_TOUCH_TYPE, state.touchTypeName);
+    SetDlgItemText(IDC_DRIVER_VERSION, DriverVersionText(state.driverVersionWord));
+    return CPropertyPage::OnSetActive();
+}
+
+void PPVarno::OnWebClicked()
+{
+    std::wstring address = m_web.GetWindowText();
+    CurrentOpenLink()(m_hWnd, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void PPVarno::OnMailClicked()
+{
+    std::wstring address = L"mailto://" + m_mail.GetWindowText();
+    CurrentOpenLink()(m_hWnd, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}

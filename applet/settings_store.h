@@ -1,0 +1,35 @@
+// The registry values the applet reads when the sheet opens and writes when
+// it saves.
+#pragma once
+#include <windows.h>
+
+// The user's mouse values: -1 when unknown.
+struct MouseSettings {
+    int doubleClickValue = -1;  // 900 minus "DoubleClickSpeed"
+    int doubleClickArea = -1;   // "DoubleClickWidth"
+};
+MouseSettings ReadMouseSettings();
+
+// The driver's Parameters values, first byte of each.
+struct DriverSettings {
+    BYTE comPort = 0;
+    BYTE intensity = 255;
+    BYTE contrast = 255;
+    BYTE dimlumeDelay = 0;
+    BYTE lineTimeout = 0;
+    BYTE touchMode = 0;
+    BYTE wideTouchArea = 0;
+    BYTE buzzerLength = 5;
+};
+// False when the Parameters key cannot be opened; values missing from the
+// key keep what `settings` held.
+bool ReadDriverSettings(DriverSettings *settings);
+// "COMPortX" when `writePort`, "DimlumeDelay" always.
+void WriteDriverSettings(bool writePort, BYTE comPort, BYTE dimlumeDelay);
+
+// Pure: a "DoubleClickSpeed" string to the page value (-1 for 0 or no number).
+int DoubleClickValueFrom(const char *speedText);
+// Pure: "DisplayIntensity" byte to 32 or 64.
+BYTE IntensityFrom(BYTE stored);
+
+extern const char kParametersKey[];

@@ -1,0 +1,7 @@
+#include "MfcSaver.h"
+
+#include "settings_store.h"
+
+void CMfcSaver::WriteSettings() { WriteSettingsToRegistry(*this); }
+
+void CMfcSaver::ReadSettings() { ReadSettingsFromRegistry(*this); }

@@ -1,0 +1,260 @@
+// The configuration dialog in this process, run by the screen-saver library
+// as Dimlume.scr runs it (empty command line), on a thread of its own. Built
+// twice: with an English and with a German user (LC_ALL); each run leaves a
+// screenshot in the build tree for a look by eye.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dimlume_ids.h"
+#include "process.h"
+#include "screen_saver.h"
+#include "screenshot.h"
+#include "settings_store.h"
+#include "window_probe.h"
+
+namespace {
+
+#ifdef SAVER_GERMAN
+constexpr LANGID kLanguage = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+constexpr const wchar_t *kName = L"de";
+constexpr int kHeight = 184;
+const std::vector<std::wstring> kTexts = {
+    L"OK", L"Abbrechen", L"Backlight auschalten nach:", L"20", L"min.", L"nur zwischen:", L"und", L"Uhr", L"21:00", L"06:00",
+    L"Alle Hintergrundbeleuchtungseinstellungen sind hardwareabhängig und funktionieren nicht mit jeder Hardware "
+    L"uneingeschränkt!",
+    L"Display ausschalten (Windows Power Managment)", L"Programmaktivität stoppet den Schoner",
+    L"Mausbewegung stoppet dimmen", L"Backlight-Saver Stopp", L"Backlight-Saver Start"};
+#else
+constexpr LANGID kLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+constexpr const wchar_t *kName = L"en";
+constexpr int kHeight = 190;
+const std::vector<std::wstring> kTexts = {
+    L"OK", L"Cancel", L"Switch off Backlight after:", L"20", L"min.", L"only between:", L"and", L"", L"21:00", L"06:00",
+    L"Backlight settings are hardware-dependend and are not available with all hardware configurations!",
+    L"Switch off display (Windows Power Managment)", L"Application activation stops the saver",
+    L"Mouse move stops dimming", L"Backlight-Saver Stop", L"Backlight-Saver Start"};
+#endif
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[512] = L"";
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::string StoredText(const char *name)
+{
+    char data[512] = "";
+    DWORD size = sizeof data;
+    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKeyPath, name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return data;
+}
+
+void StoreText(const char *name, const char *text)
+{
+    RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKeyPath, name, REG_SZ, text, static_cast<DWORD>(strlen(text) + 1));
+}
+
+DWORD ValueCount()
+{
+    HKEY key;
+    DWORD count = 0;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return ~0u;
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                     nullptr);
+    RegCloseKey(key);
+    return count;
+}
+
+// The dialog run by the library on its own thread; its result is the exit code.
+class SaverDialog : public testing::Test {
+protected:
+    void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKeyPath); }
+    void TearDown() override
+    {
+        if (thread_.joinable()) {
+            if (dialog_ && IsWindow(dialog_))
+                PostMessageW(dialog_, WM_COMMAND, IDCANCEL, 0);
+            thread_.join();
+        }
+        RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKeyPath);
+    }
+
+    HWND Open()
+    {
+        thread_ = std::thread([this] { code_ = ScreenSaverMain(GetModuleHandleW(nullptr), ""); });
+        WaitFor([this] { return (dialog_ = DialogOf(GetCurrentProcessId())) != nullptr && IsWindowVisible(dialog_); },
+                10000);
+        return dialog_;
+    }
+    int Close(int button)
+    {
+        SendMessageW(Item(button), BM_CLICK, 0, 0);
+        thread_.join();
+        return code_;
+    }
+    HWND Item(int id) const { return GetDlgItem(dialog_, id); }
+    bool Checked(int id) const { return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
+    void Click(int id) const { SendMessageW(Item(id), BM_CLICK, 0, 0); }
+    SYSTEMTIME Time(int id) const
+    {
+        SYSTEMTIME time = {};
+        SendMessageW(Item(id), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+        return time;
+    }
+
+    HWND dialog_ = nullptr;
+    std::thread thread_;
+    std::atomic<int> code_{0};
+};
+
+TEST_F(SaverDialog, FreshSystemShowsDefaultsInTheUsersLanguage) {
+    ASSERT_EQ(GetUserDefaultUILanguage(), kLanguage);  // without it the check says nothing
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(TextOf(dialog_), L"Backlight Saver Version 03.25");
+
+    std::vector<std::wstring> texts;
+    for (HWND child = GetWindow(dialog_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        texts.push_back(TextOf(child));
+    EXPECT_EQ(texts, kTexts);
+    RECT units = {0, 0, 230, kHeight}, client;
+    MapDialogRect(dialog_, &units);
+    GetClientRect(dialog_, &client);
+    EXPECT_EQ(client.right, units.right);
+    EXPECT_EQ(client.bottom, units.bottom);
+    LONG_PTR exStyle = GetWindowLongPtrW(dialog_, GWL_EXSTYLE);
+    EXPECT_TRUE((exStyle & WS_EX_APPWINDOW) && (exStyle & WS_EX_TOOLWINDOW));
+
+    struct State { int id; bool checked, enabled; } states[] = {
+        {IDC_SWITCH_OFF, false, true},        {IDC_ONLY_BETWEEN, false, false},
+        {IDC_DISPLAY_OFF, false, false},      {IDC_ACTIVATION_STOPS, false, true},
+        {IDC_MOUSE_MOVE_STOPS, false, true},
+    };
+    for (const State &s : states) {
+        EXPECT_EQ(Checked(s.id), s.checked) << s.id;
+        EXPECT_EQ(Enabled(s.id), s.enabled) << s.id;
+    }
+    EXPECT_FALSE(Enabled(IDC_MINUTES));
+    EXPECT_FALSE(Enabled(IDC_START_TIME));
+    EXPECT_FALSE(Enabled(IDC_END_TIME));
+    SYSTEMTIME start = Time(IDC_START_TIME), end = Time(IDC_END_TIME);
+    EXPECT_EQ(start.wHour, 21);
+    EXPECT_EQ(start.wMinute, 0);
+    EXPECT_EQ(end.wHour, 6);
+    EXPECT_EQ(end.wMinute, 0);
+    EXPECT_EQ(TextOf(Item(IDC_START_TIME)), L"21:00");
+    EXPECT_EQ(TextOf(Item(IDC_END_TIME)), L"06:00");
+
+    // Reading made the key, and nothing is written until OK.
+    EXPECT_EQ(ValueCount(), 0u);
+    Sleep(500);
+    std::wstring dir = BesideTest(L"..\\screenshots");
+    CreateDirectoryW(dir.c_str(), nullptr);
+    RECT area;
+    ASSERT_TRUE(GetWindowRect(dialog_, &area));
+    EXPECT_TRUE(SaveScreenBmp(dir + L"\\dimlume-" + kName + L".bmp", &area));
+
+    EXPECT_EQ(Close(IDCANCEL), IDCANCEL);
+    EXPECT_EQ(ValueCount(), 0u);
+}
+
+TEST_F(SaverDialog, SwitchOffAndWindowChecksEnableTheirControls) {
+    ASSERT_NE(Open(), nullptr);
+    Click(IDC_SWITCH_OFF);
+    EXPECT_TRUE(Enabled(IDC_MINUTES));
+    EXPECT_TRUE(Enabled(IDC_ONLY_BETWEEN));
+    EXPECT_TRUE(Enabled(IDC_DISPLAY_OFF));
+    EXPECT_FALSE(Enabled(IDC_START_TIME));
+    EXPECT_FALSE(Enabled(IDC_END_TIME));
+    Click(IDC_ONLY_BETWEEN);
+    EXPECT_TRUE(Enabled(IDC_START_TIME));
+    EXPECT_TRUE(Enabled(IDC_END_TIME));
+    Click(IDC_DISPLAY_OFF);
+    Click(IDC_ONLY_BETWEEN);
+    EXPECT_FALSE(Enabled(IDC_START_TIME));
+    Click(IDC_ONLY_BETWEEN);
+    EXPECT_TRUE(Enabled(IDC_END_TIME));
+
+    Click(IDC_SWITCH_OFF);
+    for (int id : {IDC_MINUTES, IDC_ONLY_BETWEEN, IDC_START_TIME, IDC_END_TIME, IDC_DISPLAY_OFF})
+        EXPECT_FALSE(Enabled(id)) << id;
+    // The check marks stay as they were.
+    EXPECT_TRUE(Checked(IDC_ONLY_BETWEEN));
+    EXPECT_TRUE(Checked(IDC_DISPLAY_OFF));
+    EXPECT_EQ(Close(IDCANCEL), IDCANCEL);
+}
+
+TEST_F(SaverDialog, StoredSettingsShownAndOkStoresAllEight) {
+    StoreText("Dimlume", "7");
+    StoreText("DimlumeTime", "45");
+    StoreText("DimlumeBetween", "1");
+    StoreText("DimlumeStartTime", "21:30:45");
+    StoreText("DimlumeEndTime", "05:15:00");
+    StoreText("MouseMoveStopsSafer", "1");
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(Checked(IDC_SWITCH_OFF));
+    EXPECT_TRUE(Checked(IDC_ONLY_BETWEEN));
+    EXPECT_TRUE(Checked(IDC_MOUSE_MOVE_STOPS));
+    EXPECT_FALSE(Checked(IDC_DISPLAY_OFF));
+    EXPECT_EQ(TextOf(Item(IDC_MINUTES)), L"45");
+    EXPECT_TRUE(Enabled(IDC_MINUTES));
+    EXPECT_TRUE(Enabled(IDC_DISPLAY_OFF));
+    EXPECT_TRUE(Enabled(IDC_START_TIME));
+    EXPECT_EQ(TextOf(Item(IDC_START_TIME)), L"21:30");
+    EXPECT_EQ(Time(IDC_START_TIME).wSecond, 45);  // shown without, held with seconds
+
+    EXPECT_EQ(Close(IDOK), IDOK);
+    struct Case { const char *name, *text; } cases[] = {
+        {"Dimlume", "1"}, {"DimlumeTime", "45"}, {"DimlumeBetween", "1"}, {"DimlumeStartTime", "21:30:00"},
+        {"DimlumeEndTime", "05:15:00"}, {"DimlumeDisplayOff", "0"}, {"ActivationStopsSafer", "0"},
+        {"MouseMoveStopsSafer", "1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StoredText(c.name), c.text) << c.name;
+}
+
+TEST_F(SaverDialog, MinutesFieldStoredAsItsLeadingNumber) {
+    struct Case { const wchar_t *typed; const char *stored; } cases[] = {
+        {L"5 abc", "5"}, {L"-3", "4294967293"}, {L"abc", "0"}, {L"99999999999", "2147483647"},
+    };
+    for (const Case &c : cases) {
+        RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKeyPath);
+        ASSERT_NE(Open(), nullptr);
+        Click(IDC_SWITCH_OFF);
+        SetWindowTextW(Item(IDC_MINUTES), c.typed);
+        EXPECT_EQ(Close(IDOK), IDOK);
+        EXPECT_EQ(StoredText("DimlumeTime"), c.stored);
+        EXPECT_EQ(StoredText("Dimlume"), "1");
+        dialog_ = nullptr;
+    }
+}
+
+TEST_F(SaverDialog, CancelStoresNothing) {
+    StoreText("Dimlume", "1");
+    StoreText("DimlumeTime", "7abc");
+    StoreText("DimlumeStartTime", "not a time");
+    ASSERT_NE(Open(), nullptr);
+    // A time that does not parse leaves the picker at its present time: now.
+    SYSTEMTIME now, shown = Time(IDC_START_TIME);
+    GetLocalTime(&now);
+    EXPECT_LE(abs((now.wHour * 60 + now.wMinute) - (shown.wHour * 60 + shown.wMinute)), 1);
+    Click(IDC_SWITCH_OFF);
+    Click(IDC_ACTIVATION_STOPS);
+    SetWindowTextW(Item(IDC_MINUTES), L"12");
+    EXPECT_EQ(Close(IDCANCEL), IDCANCEL);
+    EXPECT_EQ(ValueCount(), 3u);
+    EXPECT_EQ(StoredText("Dimlume"), "1");
+    EXPECT_EQ(StoredText("DimlumeTime"), "7abc");
+    EXPECT_EQ(StoredText("DimlumeStartTime"), "not a time");
+}
+
+}  // namespace
