@@ -139,6 +139,18 @@ void SheetSession::Click(UINT id)
     SendMessageW(Control(id), BM_CLICK, 0, 0);
 }
 
+void SheetSession::MoveSlider(UINT id, int position)
+{
+    HWND slider = Control(id);
+    SendMessageW(slider, TBM_SETPOS, TRUE, position);
+    SendMessageW(Page(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
+}
+
+void SheetSession::PressApply()
+{
+    PostMessageW(GetDlgItem(sheet_, 0x3021), BM_CLICK, 0, 0);
+}
+
 void SheetSession::Press(int button)
 {
     PostMessageW(sheet_, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);

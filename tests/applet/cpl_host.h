@@ -64,10 +64,15 @@ public:
     // Clicks a button of the current page; returns after its handler ran
     // (a box it shows must be answered: keep a BoxAnswerer alive).
     void Click(UINT id);
+    // Moves a trackbar of the current page as the user would (position,
+    // then the scroll message to the page).
+    void MoveSlider(UINT id, int position);
     // The sheet's own buttons; they post, the sheet acts on its thread.
     void PressOk() { Press(PSBTN_OK); }
     void PressCancel() { Press(PSBTN_CANCEL); }
-    void PressApply() { Press(PSBTN_APPLYNOW); }
+    // Clicks the Apply button itself (PSM_PRESSBUTTON would bypass the
+    // sheet's own Apply handler).
+    void PressApply();
     // OK or Cancel, then waits for CPL_DBLCLK to return.
     bool Close(bool ok, DWORD limitMs = 10000);
 

@@ -502,4 +502,34 @@ TEST_F(Sheets, ApplyAndHelpCommandsReachTheSheet)
     EXPECT_EQ(run.Finish(), IDCANCEL);
 }
 
+// ---------------------------------------------------------------- worker thread
+
+struct WorkerBlock {
+    HWND window;
+    int priority;
+    LRESULT answer;
+};
+
+UINT Worker(void *parameter)
+{
+    WorkerBlock *block = static_cast<WorkerBlock *>(parameter);
+    block->priority = GetThreadPriority(GetCurrentThread());
+    Sleep(100);
+    // Sends to a window of the joining thread: the join must keep dispatching.
+    block->answer = SendMessageW(block->window, WM_USER + 1, 20, 22);
+    return 0;
+}
+
+TEST_F(MessageMaps, WorkerRunsAtItsPriorityAndJoinKeepsMessagesFlowing)
+{
+    WorkerBlock block = {window.m_hWnd, 0, 0};
+    CWinThread thread;
+    ASSERT_TRUE(thread.Start(Worker, &block, THREAD_PRIORITY_HIGHEST));
+    EXPECT_FALSE(thread.Start(Worker, &block)) << "one thread at a time";
+    EXPECT_TRUE(thread.Join(5000, true));
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(block.priority, THREAD_PRIORITY_HIGHEST);
+    EXPECT_EQ(block.answer, 42);
+}
+
 }  // namespace

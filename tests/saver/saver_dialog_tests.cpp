@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScreenSaverDlg.h"
 #include "dimlume_ids.h"
 #include "process.h"
 #include "screen_saver.h"
@@ -116,6 +117,17 @@ protected:
     std::thread thread_;
     std::atomic<int> code_{0};
 };
+
+TEST(SaverVersionTitle, MajorAndMinorOfTheFileVersionInTwoDigits) {
+    struct Case { DWORD versionMS; const wchar_t *title; } cases[] = {
+        {MAKELONG(25, 3), L"Backlight Saver Version 03.25"},  // 3.25.x.x
+        {MAKELONG(5, 10), L"Backlight Saver Version 10.05"},
+        {MAKELONG(0, 1), L"Backlight Saver Version 01.00"},
+        {MAKELONG(123, 100), L"Backlight Saver Version 100.123"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SaverVersionTitle(c.versionMS), c.title);
+}
 
 TEST_F(SaverDialog, FreshSystemShowsDefaultsInTheUsersLanguage) {
     ASSERT_EQ(GetUserDefaultUILanguage(), kLanguage);  // without it the check says nothing
