@@ -123,6 +123,7 @@ int main(int argc, char **argv)
         darkExit = ExitCodePumping(dark.handle(), 5000);
     }
 
+    RemoveSaverSettings();
     std::printf("Dimmed: %.1f ms CPU in %d s = %.3f %% of one core\n", dimmedMs, seconds, dimmedPercent);
     std::printf("Dark:   %.1f ms CPU in %d s = %.3f %% of one core\n", darkMs, seconds, darkPercent);
     std::printf("Hook:   %d pointer moves: %.1f us each with the saver's hooks, %.1f us without "

@@ -2,6 +2,7 @@
 
 namespace {
 const char kSettingsKey[] = "Software\\Tessarin\\VarnoSaver";
+const char kWineKey[] = "Software\\Wine\\AppDefaults\\Dimlume.scr";
 
 struct FindSaver {
     DWORD pid;
@@ -28,7 +29,7 @@ bool WriteSaverSettings(const SaverSettingsText &values)
     // Without a window manager Wine waits about 2 s when a managed window
     // closes; the saver's windows are left unmanaged.
     HKEY wine = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\Dimlume.scr\\X11 Driver", 0, nullptr, 0,
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, (std::string(kWineKey) + "\\X11 Driver").c_str(), 0, nullptr, 0,
                         KEY_ALL_ACCESS, nullptr, &wine, nullptr) == ERROR_SUCCESS) {
         RegSetValueExA(wine, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE *>("N"), 2);
         RegCloseKey(wine);
@@ -46,6 +47,12 @@ bool WriteSaverSettings(const SaverSettingsText &values)
     }
     RegCloseKey(key);
     return ok;
+}
+
+void RemoveSaverSettings()
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kWineKey);
 }
 
 TargetWindow::TargetWindow()

@@ -16,6 +16,8 @@
 using SaverSettingsText = std::vector<std::pair<std::string, std::string>>;
 // Removes the key and writes exactly `values`; false on a registry failure.
 bool WriteSaverSettings(const SaverSettingsText &values);
+// Removes the settings and the rig's Wine setting for the saver, leaving the prefix as it was.
+void RemoveSaverSettings();
 
 // A plain top-level window over most of the screen that counts what reaches it.
 class TargetWindow {

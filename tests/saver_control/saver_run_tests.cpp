@@ -61,6 +61,7 @@ protected:
     {
         saver.Kill();
         sim.Reset();
+        RemoveSaverSettings();
     }
 
     void Start(const SaverSettingsText &settings, const std::wstring &arguments = L" /s",
