@@ -7,6 +7,17 @@ export TOUCH_BUILD_DIR="$PWD/build/test"
 tests/rig/prepare.sh "$TOUCH_BUILD_DIR" >/dev/null || exit 1
 program="$1"; shift
 case "$program" in
+  # The saver's benchmark opens windows and drives real X input: a virtual display for it.
+  saver_bench)
+    for n in $(seq 90 120); do
+      [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=$n; break; }
+    done
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill $xvfb_pid 2>/dev/null' EXIT
+    sleep 1
+    DISPLAY=":$display" tests/rig/run-test.sh "$TOUCH_BUILD_DIR" 600 - "$TOUCH_BUILD_DIR/bin/$program.exe" "$@"
+    exit $? ;;
   # The installation helper's benchmark talks to simulated frames on COM21 and COM22.
   stavel_bench) exec tests/setup/with-frames.sh "$TOUCH_BUILD_DIR" 21,22 600 - "$TOUCH_BUILD_DIR/bin/$program.exe" "$@" ;;
   # The leak runs as a soak (TOUCH_LEAK_SCALE=1000: 100 000 calls, 500 detections) need the frame on COM22.

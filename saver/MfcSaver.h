@@ -6,7 +6,30 @@
 
 class CMfcSaver : public CScreenSaverWnd, public SaverSettings {
 public:
+    // Set when closing has begun: timer steps that come later do nothing.
+    int32_t m_bClosing = 0;
+    // The phase of the schedule (SaverPhase: Dimmed, AwaitingWindow, Inverted, Dark).
+    int32_t m_nPhase = 0;
+    // Set by each display power command; the close request that follows it is dropped.
+    int32_t m_bIgnoreNextClose = 0;
+
     // Settings in the registry, HKEY_CURRENT_USER Software\Tessarin\VarnoSaver.
     void WriteSettings() override;
     void ReadSettings() override;
+
+    // Backlight control and schedule (MfcSaverControl.cpp).
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDraw(CDC *dc) override;
+    void OnSaverStart() override;
+    void OnTimer(UINT id);
+    void OnClose();
+
+    // The low-level hooks: they end the saver on input, whatever window has it.
+    static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM info);
+    static LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM info);
+
+private:
+    void RemoveHooks();
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,0 +1,178 @@
+// CMfcSaver's backlight control and schedule: it dims at once, switches the
+// backlight off after the delay (optionally only inside the daily window),
+// covers the screen, and restores everything when input ends it. Input is
+// watched by system-wide low-level hooks; the window itself ignores it.
+#include "MfcSaver.h"
+
+#include "backlight.h"
+#include "daily_window.h"
+#include "default_filter.h"
+#include "hook_decision.h"
+#include "ole_date.h"
+#include "preview_args.h"
+#include "saver_phase.h"
+#include "saver_screen.h"
+#include "switch_delay.h"
+
+namespace {
+enum SaverTimer : UINT_PTR {
+    TimerSwitchOff = 1,
+    TimerInvert = 2,
+    TimerDark = 3,
+};
+
+constexpr LPARAM kDisplayOff = 2;
+constexpr LPARAM kDisplayOn = -1;
+constexpr DWORD kSettleAfterSwitchOffMs = 200;
+
+// The hook procedures have no object of their own: they report to this one.
+CMfcSaver *g_hookedSaver = nullptr;
+HHOOK g_mouseHook = nullptr;
+HHOOK g_keyboardHook = nullptr;
+}  // namespace
+
+const MessageMapEntry CMfcSaver::messageEntries[] = {
+    MapMessage(WM_TIMER, Handler<&CMfcSaver::OnTimer>),
+    MapMessage(WM_CLOSE, Handler<&CMfcSaver::OnClose>),
+};
+IMPLEMENT_MESSAGE_MAP(CMfcSaver, CScreenSaverWnd)
+
+void CMfcSaver::OnSaverStart()
+{
+    if (m_hWnd == nullptr)
+        return;
+    // The preview shows nothing: the process ends at once.
+    if (IsPreviewCommandLine(GetCommandLineA())) {
+        PostQuitMessage(-1);
+        return;
+    }
+    g_hookedSaver = this;
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, module, 0);
+    g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, module, 0);
+    ShrinkToHiddenToolWindow(m_hWnd);
+    SetBacklightIntensity(kIntensityHalf);
+    if (m_bSwitchOff)
+        ::SetTimer(m_hWnd, TimerSwitchOff, SwitchOffDelayMs(m_nSwitchOffMinutes), nullptr);
+}
+
+void CMfcSaver::OnTimer(UINT id)
+{
+    switch (id) {
+    case TimerSwitchOff:
+        ::KillTimer(m_hWnd, TimerSwitchOff);
+        m_nPhase = AwaitingWindow;
+        if (!m_bOnlyBetween ||
+            InsideDailyWindow(m_strStartTime, m_strEndTime, CurrentLocalDateTime(), ParseSwissDateText)) {
+            if (!m_bClosing)
+                ::SetTimer(m_hWnd, TimerInvert, kInvertDelayMs, nullptr);
+        } else {
+            ::SetTimer(m_hWnd, TimerSwitchOff, kWindowRecheckMs, nullptr);
+        }
+        break;
+    case TimerInvert:
+        ::KillTimer(m_hWnd, TimerInvert);
+        m_nPhase = Inverted;
+        if (m_bClosing)
+            return;
+        CoverWithWindow(m_hWnd, CoverRectangle());
+        if (m_bDisplayOff)
+            BroadcastDisplayPower(kDisplayOff);  // our own close request that follows is ignored
+        // Input handled during the broadcast may have ended the saver.
+        if (m_bClosing)
+            return;
+        SetBacklightIntensity(kIntensityOff);
+        Sleep(kSettleAfterSwitchOffMs);
+        if (IsWindow(m_hWnd))
+            Invalidate(TRUE);  // nothing is erased: the image is painted over the screen below
+        ::SetTimer(m_hWnd, TimerDark, kDarkDelayMs, nullptr);
+        break;
+    case TimerDark:
+        ::KillTimer(m_hWnd, TimerDark);
+        m_nPhase = Dark;
+        if (m_bClosing)
+            return;
+        SetBacklightIntensity(kIntensityOff);
+        Invalidate(TRUE);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMfcSaver::OnDraw(CDC *dc)
+{
+    RECT client;
+    GetClientRect(&client);
+    if (m_nPhase == Inverted)
+        PaintInvertedImage(dc->m_hDC, client);
+    else if (m_nPhase == Dark)
+        PaintBlack(dc->m_hDC, client);
+}
+
+LRESULT CMfcSaver::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (FilterDefaultMessage(message, wParam, m_bActivationStops != 0)) {
+    case FilterAction::Framework:
+        return CScreenSaverWnd::DefWindowProc(message, wParam, lParam);
+    case FilterAction::IgnoreNextClose:
+        m_bIgnoreNextClose = 1;
+        return 0;
+    case FilterAction::AnswerZero:
+    default:
+        return 0;
+    }
+}
+
+void CMfcSaver::OnClose()
+{
+    if (m_bIgnoreNextClose) {
+        m_bIgnoreNextClose = 0;
+        return;
+    }
+    m_bClosing = 1;
+    ::KillTimer(m_hWnd, TimerSwitchOff);
+    ::KillTimer(m_hWnd, TimerInvert);
+    ::KillTimer(m_hWnd, TimerDark);
+    SetBacklightIntensity(kIntensityFull);
+    if (m_bDisplayOff)
+        BroadcastDisplayPower(kDisplayOn);
+    Default();  // the framework destroys the window and asks the program to quit with 0
+    RemoveHooks();
+}
+
+void CMfcSaver::RemoveHooks()
+{
+    if (g_mouseHook != nullptr) {
+        UnhookWindowsHookEx(g_mouseHook);
+        g_mouseHook = nullptr;
+    }
+    if (g_keyboardHook != nullptr) {
+        UnhookWindowsHookEx(g_keyboardHook);
+        g_keyboardHook = nullptr;
+    }
+}
+
+LRESULT CALLBACK CMfcSaver::MouseHookProc(int code, WPARAM message, LPARAM info)
+{
+    CMfcSaver *saver = g_hookedSaver;
+    if (saver != nullptr &&
+        MouseEventCloses(code, static_cast<UINT>(message), saver->m_nPhase, saver->m_bMouseMoveStops != 0)) {
+        // Handled at once on this thread; the phase is read afterwards.
+        ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
+        if (PhaseSwallowsInput(saver->m_nPhase))
+            return -1;
+    }
+    return CallNextHookEx(g_mouseHook, code, message, info);
+}
+
+LRESULT CALLBACK CMfcSaver::KeyboardHookProc(int code, WPARAM message, LPARAM info)
+{
+    CMfcSaver *saver = g_hookedSaver;
+    if (saver != nullptr && KeyEventCloses(code, static_cast<UINT>(message))) {
+        ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
+        if (PhaseSwallowsInput(saver->m_nPhase))
+            return -1;
+    }
+    return CallNextHookEx(g_keyboardHook, code, message, info);
+}

@@ -1,0 +1,278 @@
+// Dimlume.scr end to end: the real program under Wine against the simulated
+// driver, ended by real input through the X server (xdotool).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstdio>
+
+#include "saver_rig.h"
+#include "screenshot.h"
+#include "tool_folder.h"
+#include "x_input.h"
+
+namespace {
+std::string Clock(const SYSTEMTIME &t)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+// The local time `seconds` from now as "HH:MM:SS".
+std::string ClockIn(int seconds)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    FILETIME later = {t.LowPart, t.HighPart}, local;
+    FileTimeToLocalFileTime(&later, &local);
+    SYSTEMTIME s;
+    FileTimeToSystemTime(&local, &s);
+    return Clock(s);
+}
+
+bool SameColour(COLORREF a, COLORREF b)
+{
+    auto within = [](int x, int y) { return x - y < 24 && y - x < 24; };
+    return within(GetRValue(a), GetRValue(b)) && within(GetGValue(a), GetGValue(b)) &&
+           within(GetBValue(a), GetBValue(b));
+}
+}  // namespace
+
+class SaverRun : public ::testing::Test {
+protected:
+    SimDriver sim;
+    TargetWindow target;
+    ChildProcess saver;
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ok()) << "simulated driver control device not reachable";
+        ASSERT_TRUE(sim.Reset());
+        ASSERT_NE(target.hwnd(), nullptr);
+        // Over the left (red) half of the test's window, where X input reaches Wine.
+        ASSERT_TRUE(MovePointer(width / 4, height / 2)) << "xdotool not usable";
+        PumpFor(200);
+    }
+    void TearDown() override
+    {
+        saver.Kill();
+        sim.Reset();
+        RemoveSaverSettings();
+    }
+
+    void Start(const SaverSettingsText &settings, const std::wstring &arguments = L" /s",
+               const std::wstring &program = L"")
+    {
+        ASSERT_TRUE(WriteSaverSettings(settings));
+        ASSERT_TRUE(sim.ClearJournal());
+        std::wstring command = program.empty() ? CommandBesideTest(L"Dimlume.scr") : L"\"" + program + L"\"";
+        ASSERT_TRUE(saver.Start(command + arguments));
+    }
+    std::vector<Call> Sent() { return Calls(sim.Journal()); }
+    bool SentBecomes(const std::vector<Call> &calls, DWORD ms)
+    {
+        return PumpUntil([&] { return Sent() == calls; }, ms);
+    }
+    DWORD ExitCode(DWORD ms) { return ExitCodePumping(saver.handle(), ms); }
+    // Still saving: no full intensity sent, its window alive, the process running.
+    bool Running()
+    {
+        for (const Call &call : Sent())
+            if (call == IntensityCalls({64}).front())
+                return false;
+        return SaverWindowOf(saver.pid()) != nullptr && ExitCode(0) == STILL_ACTIVE;
+    }
+    // The saver's window lies over the whole screen.
+    bool Covers()
+    {
+        HWND window = SaverWindowOf(saver.pid());
+        RECT r = {};
+        return window != nullptr && GetWindowRect(window, &r) && r.left == 0 && r.top == 0 && r.right == width &&
+               r.bottom == height && (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    }
+};
+
+TEST_F(SaverRun, DimsUntilAClickWhichStillReachesTheWindowBelow)
+{
+    Start({{"Dimlume", "0"}});
+    ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
+
+    // While dimmed the saver's window shows nothing.
+    HWND window = SaverWindowOf(saver.pid());
+    ASSERT_NE(window, nullptr);
+    RECT r = {};
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.right - r.left, 0);
+    EXPECT_EQ(r.bottom - r.top, 0);
+    EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+
+    // A move (without "mouse movement stops"), the middle button, the wheel
+    // and an extra button leave it running.
+    for (const char *input : {"mousemove_relative 40 30", "click 2", "click 4", "click 5", "click 8"}) {
+        ASSERT_TRUE(XDoTool(input)) << input;
+        PumpFor(400);
+        EXPECT_TRUE(Running()) << input;
+    }
+    EXPECT_EQ(Sent(), IntensityCalls({32}));
+
+    int clicksBefore = target.leftButtonDowns;
+    ASSERT_TRUE(XDoTool("click 1"));
+    EXPECT_EQ(ExitCode(5000), 0u);
+    EXPECT_EQ(Sent(), IntensityCalls({32, 64}));
+    PumpFor(200);
+    EXPECT_EQ(target.leftButtonDowns, clicksBefore + 1) << "the click must reach the window under the pointer";
+}
+
+TEST_F(SaverRun, InputThatEndsTheDimmedSaver)
+{
+    struct Row {
+        const char *mouseMoveStops;
+        const char *input;
+    } rows[] = {
+        {"0", "click 3"},                   // right button
+        {"0", "key a"},                     // key press
+        {"1", "mousemove_relative 40 30"},  // a move, when moves stop it
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.input);
+        Start({{"Dimlume", "0"}, {"MouseMoveStopsSafer", row.mouseMoveStops}});
+        ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
+        PumpFor(300);
+        SetForegroundWindow(target.hwnd());  // keys go to the focused Wine window
+        ASSERT_TRUE(XDoTool(row.input));
+        EXPECT_EQ(ExitCode(5000), 0u);
+        EXPECT_EQ(Sent(), IntensityCalls({32, 64}));
+        saver.Kill();
+    }
+}
+
+TEST_F(SaverRun, SwitchOffAfterZeroMinutesShowsTheInvertedScreenThenBlack)
+{
+    PointerGrab grab;
+    ASSERT_TRUE(grab.Hold());
+    Start({{"Dimlume", "1"}, {"DimlumeTime", "0"}});
+    ASSERT_TRUE(SentBecomes(IntensityCalls({32, 0}), 5000)) << ::testing::PrintToString(Sent());
+    // No shell desktop window under Wine: the window covers the virtual screen.
+    EXPECT_TRUE(PumpUntil([&] { return Covers(); }, 2000));
+    PumpFor(300);
+    SaveScreenBmp(BesideTest(L"saver_inverted.bmp"));
+    COLORREF inverted = ScreenPixel(width / 4, height / 2);
+
+    ASSERT_TRUE(SentBecomes(IntensityCalls({32, 0, 0}), 5000)) << ::testing::PrintToString(Sent());
+    PumpFor(500);
+    SaveScreenBmp(BesideTest(L"saver_dark.bmp"));
+    for (POINT p : {POINT{5, 5}, POINT{width / 4, height / 2}, POINT{width * 3 / 4, height / 2},
+                    POINT{width - 5, height - 5}})
+        EXPECT_TRUE(SameColour(ScreenPixel(p.x, p.y), RGB(0, 0, 0))) << p.x << "," << p.y;
+    EXPECT_TRUE(Running());
+    // The inverted image: over the red half, cyan where the window reads the
+    // screen below it; Wine gives a grown window black pixels of its own, so
+    // there the image is white. Either way it is neither black nor unchanged.
+    EXPECT_TRUE(SameColour(inverted, RGB(0, 255, 255)) || SameColour(inverted, RGB(255, 255, 255)))
+        << std::hex << inverted;
+
+    // Giving the pointer back is the move that ends it.
+    ASSERT_TRUE(grab.Release());
+    EXPECT_EQ(ExitCode(5000), 0u);
+    EXPECT_EQ(Sent(), IntensityCalls({32, 0, 0, 64}));
+}
+
+TEST_F(SaverRun, OutsideTheDailyWindowItStaysDimmedAndChecksAgain)
+{
+    PointerGrab grab;
+    ASSERT_TRUE(grab.Hold());
+    // The window opens 8 seconds from now: the first check is outside, the
+    // re-check 15 seconds later inside.
+    Start({{"Dimlume", "1"}, {"DimlumeTime", "0"}, {"DimlumeBetween", "1"}, {"DimlumeStartTime", ClockIn(8)},
+           {"DimlumeEndTime", ClockIn(3600)}});
+    DWORD started = GetTickCount();
+    ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000));
+    PumpFor(10000 - (GetTickCount() - started));
+    EXPECT_EQ(Sent(), IntensityCalls({32}));
+    EXPECT_FALSE(Covers());
+    ASSERT_TRUE(SentBecomes(IntensityCalls({32, 0}), 12000)) << ::testing::PrintToString(Sent());
+    DWORD switched = GetTickCount() - started;
+    EXPECT_GE(switched, 13000u);
+    EXPECT_TRUE(PumpUntil([&] { return Covers(); }, 2000));
+    ASSERT_TRUE(grab.Release());
+    EXPECT_EQ(ExitCode(5000), 0u);
+    EXPECT_EQ(Sent().back(), IntensityCalls({64}).front());
+}
+
+TEST_F(SaverRun, DisplayOffBroadcastDoesNotEndItButTheNextInputDoes)
+{
+    PointerGrab grab;
+    ASSERT_TRUE(grab.Hold());
+    Start({{"Dimlume", "1"}, {"DimlumeTime", "0"}, {"DimlumeDisplayOff", "1"}});
+    ASSERT_TRUE(SentBecomes(IntensityCalls({32, 0}), 5000)) << ::testing::PrintToString(Sent());
+    ASSERT_TRUE(PumpUntil([&] { return !target.displayPower.empty(); }, 2000));
+    EXPECT_EQ(target.displayPower, std::vector<LPARAM>{2});
+    // The close request that follows the saver's own broadcast is ignored.
+    PumpFor(1500);
+    EXPECT_TRUE(Running());
+    ASSERT_TRUE(grab.Release());
+    EXPECT_EQ(ExitCode(5000), 0u);
+    EXPECT_EQ(target.displayPower, (std::vector<LPARAM>{2, -1}));
+    EXPECT_EQ(Sent().back(), IntensityCalls({64}).front());
+}
+
+TEST_F(SaverRun, ActivationOfAnotherApplicationEndsItOnlyWhenSet)
+{
+    for (const char *activationStops : {"1", "0"}) {
+        SCOPED_TRACE(activationStops);
+        Start({{"Dimlume", "0"}, {"ActivationStopsSafer", activationStops}});
+        ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000));
+        PumpFor(500);
+        SetForegroundWindow(target.hwnd());
+        if (activationStops[0] == '1') {
+            EXPECT_EQ(ExitCode(5000), 0u);
+            EXPECT_EQ(Sent(), IntensityCalls({32, 64}));
+        } else {
+            PumpFor(1500);
+            EXPECT_TRUE(Running());
+            ASSERT_TRUE(XDoTool("click 1"));
+            EXPECT_EQ(ExitCode(5000), 0u);
+        }
+        saver.Kill();
+    }
+}
+
+TEST_F(SaverRun, PreviewQuitsAtOnceAndSendsNothing)
+{
+    wchar_t arguments[40];
+    std::swprintf(arguments, 40, L" /p %llu", static_cast<unsigned long long>(
+                                                   reinterpret_cast<UINT_PTR>(target.hwnd())));
+    Start({{"Dimlume", "1"}, {"DimlumeTime", "0"}}, arguments);
+    EXPECT_EQ(ExitCode(5000), static_cast<DWORD>(-1));
+    EXPECT_TRUE(sim.Journal().empty());
+}
+
+TEST_F(SaverRun, AFolderNamedWithDashPIsNoPreview)
+{
+    ToolFolder folder(L"screen-pack");
+    ASSERT_TRUE(folder.Add(BesideTest(L"Dimlume.scr"), L"Dimlume.scr"));
+    Start({{"Dimlume", "0"}}, L" /s", folder.File(L"Dimlume.scr"));
+    ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
+    ASSERT_TRUE(XDoTool("click 1"));
+    EXPECT_EQ(ExitCode(5000), 0u);
+    EXPECT_EQ(Sent(), IntensityCalls({32, 64}));
+}
+
+TEST_F(SaverRun, WithoutTheDriverThePhasesGoOnAndNothingIsSent)
+{
+    ASSERT_TRUE(sim.RefuseOpens(true));
+    PointerGrab grab;
+    ASSERT_TRUE(grab.Hold());
+    Start({{"Dimlume", "1"}, {"DimlumeTime", "0"}});
+    EXPECT_TRUE(PumpUntil([&] { return Covers(); }, 5000));
+    PumpFor(3500);
+    EXPECT_TRUE(SameColour(ScreenPixel(width / 4, height / 2), RGB(0, 0, 0)));
+    EXPECT_TRUE(Running());
+    ASSERT_TRUE(grab.Release());
+    EXPECT_EQ(ExitCode(5000), 0u);
+    EXPECT_TRUE(Sent().empty());
+}
