@@ -129,6 +129,26 @@ protected:
     std::atomic<int> code_{0};
 };
 
+// String `id` of the string table in exactly `language`, or "<missing>".
+std::wstring StringIn(LANGID language, UINT id)
+{
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceExA(module, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), language);
+    if (!found)
+        return L"<missing>";
+    const WCHAR *entry = static_cast<const WCHAR *>(LockResource(LoadResource(module, found)));
+    for (UINT i = 0; i < id % 16; ++i)
+        entry += 1 + *entry;  // each entry: its length, then its characters
+    return std::wstring(entry + 1, *entry);
+}
+
+// What the system reads from every saver program: its name (string 1) and icon 100.
+TEST(SaverResources, NameInBothLanguagesAndTheClassIcon) {
+    for (LANGID language : {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_GERMAN, SUBLANG_NEUTRAL)})
+        EXPECT_EQ(StringIn(language, IDS_DESCRIPTION), L"VARNO Saver") << std::hex << language;
+    EXPECT_NE(FindResourceA(GetModuleHandleW(nullptr), MAKEINTRESOURCEA(ID_APP), RT_GROUP_ICON), nullptr);
+}
+
 TEST(SaverVersionTitle, MajorAndMinorOfTheFileVersionInTwoDigits) {
     struct Case { DWORD versionMS; const wchar_t *title; } cases[] = {
         {MAKELONG(25, 3), L"Backlight Saver Version 03.25"},  // 3.25.x.x
