@@ -31,6 +31,12 @@ const std::vector<std::wstring> kTexts = {
     L"uneingeschränkt!",
     L"Display ausschalten (Windows Power Managment)", L"Programmaktivität stoppet den Schoner",
     L"Mausbewegung stoppet dimmen", L"Backlight-Saver Stopp", L"Backlight-Saver Start"};
+// Positions in dialog units (x, y, width, height), in template order.
+const std::vector<RECT> kPlaces = {
+    {121, 163, 50, 17}, {173, 163, 50, 17}, {15, 19, 97, 10}, {124, 18, 40, 14}, {168, 21, 43, 8},
+    {15, 40, 62, 10},   {124, 42, 13, 8},   {183, 42, 18, 8}, {80, 39, 35, 13},  {142, 39, 36, 13},
+    {9, 141, 216, 20},  {15, 61, 196, 10},  {15, 100, 193, 10}, {15, 116, 195, 10}, {5, 84, 211, 51},
+    {5, 5, 211, 73}};
 #else
 constexpr LANGID kLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr const wchar_t *kName = L"en";
@@ -40,6 +46,11 @@ const std::vector<std::wstring> kTexts = {
     L"Backlight settings are hardware-dependend and are not available with all hardware configurations!",
     L"Switch off display (Windows Power Managment)", L"Application activation stops the saver",
     L"Mouse move stops dimming", L"Backlight-Saver Stop", L"Backlight-Saver Start"};
+const std::vector<RECT> kPlaces = {
+    {121, 168, 50, 17}, {173, 168, 50, 17}, {14, 19, 97, 10}, {124, 18, 40, 14}, {168, 21, 14, 8},
+    {14, 40, 62, 10},   {124, 42, 13, 8},   {183, 42, 18, 8}, {80, 39, 36, 13},  {142, 39, 36, 13},
+    {12, 144, 216, 20}, {14, 60, 196, 10},  {14, 101, 193, 10}, {14, 115, 195, 10}, {5, 84, 211, 51},
+    {5, 5, 211, 73}};
 #endif
 
 std::wstring TextOf(HWND window)
@@ -118,6 +129,26 @@ protected:
     std::atomic<int> code_{0};
 };
 
+// String `id` of the string table in exactly `language`, or "<missing>".
+std::wstring StringIn(LANGID language, UINT id)
+{
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceExA(module, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), language);
+    if (!found)
+        return L"<missing>";
+    const WCHAR *entry = static_cast<const WCHAR *>(LockResource(LoadResource(module, found)));
+    for (UINT i = 0; i < id % 16; ++i)
+        entry += 1 + *entry;  // each entry: its length, then its characters
+    return std::wstring(entry + 1, *entry);
+}
+
+// What the system reads from every saver program: its name (string 1) and icon 100.
+TEST(SaverResources, NameInBothLanguagesAndTheClassIcon) {
+    for (LANGID language : {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_GERMAN, SUBLANG_NEUTRAL)})
+        EXPECT_EQ(StringIn(language, IDS_DESCRIPTION), L"VARNO Saver") << std::hex << language;
+    EXPECT_NE(FindResourceA(GetModuleHandleW(nullptr), MAKEINTRESOURCEA(ID_APP), RT_GROUP_ICON), nullptr);
+}
+
 TEST(SaverVersionTitle, MajorAndMinorOfTheFileVersionInTwoDigits) {
     struct Case { DWORD versionMS; const wchar_t *title; } cases[] = {
         {MAKELONG(25, 3), L"Backlight Saver Version 03.25"},  // 3.25.x.x
@@ -135,8 +166,22 @@ TEST_F(SaverDialog, FreshSystemShowsDefaultsInTheUsersLanguage) {
     EXPECT_EQ(TextOf(dialog_), L"Backlight Saver Version 03.25");
 
     std::vector<std::wstring> texts;
-    for (HWND child = GetWindow(dialog_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    size_t index = 0;
+    for (HWND child = GetWindow(dialog_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++index) {
         texts.push_back(TextOf(child));
+        if (index >= kPlaces.size())
+            continue;
+        // x, y, width and height, each mapped from dialog units as the dialog manager does.
+        RECT want = kPlaces[index], got;
+        MapDialogRect(dialog_, &want);
+        GetWindowRect(child, &got);
+        MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT *>(&got), 2);
+        RECT placed = {got.left, got.top, got.right - got.left, got.bottom - got.top};
+        EXPECT_TRUE(EqualRect(&want, &placed)) << "control " << index << " at " << placed.left << "," << placed.top
+                                               << " " << placed.right << "x" << placed.bottom << ", want "
+                                               << want.left << "," << want.top << " " << want.right << "x"
+                                               << want.bottom;
+    }
     EXPECT_EQ(texts, kTexts);
     RECT units = {0, 0, 230, kHeight}, client;
     MapDialogRect(dialog_, &units);

@@ -164,6 +164,10 @@ TEST(SaverLibraryRun, ClosingRulesOnTheRealWindow) {
         {"activation lost", WM_ACTIVATEAPP, FALSE, 0, true},
         {"flagged resume", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 1, false},
         {"suspend", WM_POWERBROADCAST, PBT_APMSUSPEND, 0, true},
+        // The line status recorded at the start is the system's present one.
+        {"power status unchanged", WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0, false},
+        {"critical resume", WM_POWER, PWR_CRITICALRESUME, 0, true},
+        {"suspend request", WM_POWER, PWR_SUSPENDREQUEST, 0, false},
         {"screen save command", WM_SYSCOMMAND, SC_SCREENSAVE, 0, false},
         {"display power command", WM_SYSCOMMAND, SC_MONITORPOWER, 2, true},
     };
@@ -233,9 +237,10 @@ TEST(SaverLibraryRun, PreviewIsAChildOfTheHostAndIgnoresInput) {
         GetClientRect(host, &client);
         GetClientRect(window, &rect);
         EXPECT_TRUE(EqualRect(&client, &rect));
-        // No closing rules and no cursor hiding in preview.
+        // No closing rules and no cursor hiding in preview; system commands pass on unanswered.
         PostMessageW(window, WM_KEYDOWN, 'A', 0);
         PostMessageW(window, WM_ACTIVATEAPP, FALSE, 0);
+        PostMessageW(window, WM_SYSCOMMAND, SC_MONITORPOWER, -1);
         EXPECT_FALSE(run.EndsWithin(700)) << prefix;
         EXPECT_EQ(SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, 0)), FALSE);
         // The host going away takes the preview with it, and the saver ends with 0.
@@ -243,6 +248,8 @@ TEST(SaverLibraryRun, PreviewIsAChildOfTheHostAndIgnoresInput) {
         ASSERT_TRUE(run.EndsWithin(5000)) << prefix;
         EXPECT_EQ(run.Code(), 0);
         EXPECT_EQ(Count(WM_KEYDOWN), 1) << prefix;
+        ASSERT_EQ(g_seen.sysCommands.size(), 1u) << prefix;
+        EXPECT_EQ(g_seen.sysCommands[0], static_cast<WPARAM>(SC_MONITORPOWER)) << prefix;
     }
 }
 
