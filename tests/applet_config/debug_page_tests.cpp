@@ -286,27 +286,40 @@ TEST_F(DebugPageTest, SendMessageSendsTheCommandRecord)
     SheetSession session(host);
     ASSERT_TRUE(session.WaitForSheet());
     ASSERT_TRUE(OpenDebugPage(session));
+    BoxAnswerer boxes;
     struct Case {
         const wchar_t *text;
-        std::vector<BYTE> record;
+        bool noDriver;             // the request fails: reported once, the field flashes all the same
+        std::vector<BYTE> record;  // empty: nothing reaches the driver
+        size_t boxes;              // boxes seen so far
     } cases[] = {
-        {L"AB", {0x1B, 0x40, 'A', 'B', 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {L"0123456789ABCDEFGH",
-         {0x1B, 0x40, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E'}},
+        {L"AB", false, {0x1B, 0x40, 'A', 'B', 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {L"0123456789ABCDEFGH", false,
+         {0x1B, 0x40, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E'}, 0},
+        {L"AB", true, {}, 1},
+        {L"AB", true, {}, 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(Narrow(c.text));
+        SCOPED_TRACE(Narrow(c.text) + (c.noDriver ? ", no driver" : ""));
         SetWindowTextW(session.Control(IDC_COMMAND), c.text);
         DWORD before = debug_sim::Commands().count;
+        ASSERT_TRUE(sim.RefuseOpens(c.noDriver));
         DWORD start = GetTickCount();
         session.Click(IDC_SEND_COMMAND);
         DWORD took = GetTickCount() - start;
+        ASSERT_TRUE(sim.RefuseOpens(false));
         SimCommands commands = debug_sim::Commands();
-        EXPECT_EQ(commands.count, before + 1);
-        EXPECT_EQ(commands.lastSize, 17u);
-        EXPECT_EQ(std::vector<BYTE>(commands.last, commands.last + 17), c.record);
+        EXPECT_EQ(commands.count, before + (c.record.empty() ? 0 : 1));
+        if (!c.record.empty()) {
+            EXPECT_EQ(commands.lastSize, 17u);
+            EXPECT_EQ(std::vector<BYTE>(commands.last, commands.last + 17), c.record);
+        }
         EXPECT_GE(took, 190u) << "the field stays inverted for 200 ms";
+        EXPECT_EQ(boxes.Boxes().size(), c.boxes);
     }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"Connection to the touchdriver not established !\nCheck, if driver is working correct !");
 }
 
 // Watches the event list: whether the reader still ran when the list went.
@@ -336,8 +349,9 @@ TEST_F(DebugPageTest, ClosingWhileReadingEndsTheReader)
         ASSERT_EQ(reader.size(), 1u);
         HWND list = session.Control(IDC_EVENTS);
         ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) > 20; }, 5000));
-        g_reader = OpenThread(SYNCHRONIZE, FALSE, reader[0]);
+        g_reader = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, reader[0]);
         ASSERT_NE(g_reader, nullptr);
+        EXPECT_EQ(GetThreadPriority(g_reader), THREAD_PRIORITY_HIGHEST);
         g_aliveAfterDestroy = -1;
         g_listProcWatched = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedList)));
