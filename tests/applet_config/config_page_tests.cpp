@@ -1,6 +1,7 @@
 // The hardware-configuration page: what administrators, service mode and
 // others see, the frame search against simulated frames on COM ports, and
 // the port field's range.
+#include "applet_state.h"
 #include "detect.h"
 #include "devices.h"
 #include "driver_access.h"
@@ -61,6 +62,7 @@ TEST_F(ConfigPageTest, ControlsFollowAdministratorAndServiceMode)
         EXPECT_EQ(Enabled(session, IDC_COM_PORT), c.search);
         EXPECT_EQ(session.Text(IDC_COM_PORT), L"1");
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(session.sheet(), IDHELP)));
+        EXPECT_EQ(Applet().helpContextId, static_cast<DWORD>(IDD_PPCONFIG));
         EXPECT_TRUE(session.Close(false));
     }
 }
@@ -90,15 +92,18 @@ TEST_F(ConfigPageTest, DriverButtonsDisableAndEnableTheBusDevice)
         EXPECT_EQ(call.instance, bus);
 }
 
-TEST_F(ConfigPageTest, PortAbove255GivesTheRangeMessage)
+TEST_F(ConfigPageTest, EditedPortMarksThePageAndIsCheckedForItsRange)
 {
+    const int kApply = 0x3021;
     CplHost host(CPlApplet);
     SheetSession session(host);
     ASSERT_TRUE(session.WaitForSheet());
     ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
     HWND page = session.Page();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(session.sheet(), kApply))) << "showing the port is no edit";
     BoxAnswerer boxes;
     SetWindowTextW(session.Control(IDC_COM_PORT), L"256");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(session.sheet(), kApply))) << "an edit marks the page changed";
     session.SelectPage(L"Info");
     ASSERT_TRUE(boxes.WaitForCount(1, 5000));
     EXPECT_EQ(boxes.Boxes()[0].text, L"Please enter an integer between 0 and 255.");
@@ -109,6 +114,27 @@ TEST_F(ConfigPageTest, PortAbove255GivesTheRangeMessage)
     EXPECT_EQ(ParameterValue("COMPortX"), 255);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
+
+// What the search had done when each call of the bus device came: whether
+// the detection had written "HwId", how many boxes had shown, the port field.
+struct BusMoment {
+    bool hwId;
+    size_t boxes;
+    std::wstring field;
+};
+std::vector<BusMoment> g_moments;
+BoxAnswerer *g_searchBoxes = nullptr;
+HWND g_portField = nullptr;
+
+BOOL WINAPI NoteBusMoment(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA device)
+{
+    std::string id;
+    wchar_t field[16] = L"";
+    GetWindowTextW(g_portField, field, 16);
+    g_moments.push_back({ReadString(kParams, "HwId", &id), g_searchBoxes ? g_searchBoxes->Boxes().size() : 0, field});
+    return kRecordingDevices.CallClassInstaller(function, set, device);
+}
+const DeviceApi kMomentDevices = {kRecordingDevices.SetClassInstallParams, NoteBusMoment};
 
 // The search against simulated frames on COM21..COM23 (see with-frames.sh).
 class SearchTest : public ConfigPageTest {
@@ -126,7 +152,8 @@ protected:
         for (const char *port : {"COM21", "COM22", "COM23"})
             ASSERT_FALSE(MakeDevice(kPortsGuid, "Ports", {}, port).empty()) << port;
         g_devices = DeviceLog();
-        SetDeviceApi(&kRecordingDevices);
+        g_moments.clear();
+        SetDeviceApi(&kMomentDevices);
         // A value only SaveSettings writes, so its absence afterwards shows that none ran.
         HKEY key;
         ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kParametersKeyPath, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
@@ -137,6 +164,8 @@ protected:
     void TearDown() override
     {
         SetDeviceApi(nullptr);
+        g_searchBoxes = nullptr;
+        g_portField = nullptr;
         RemoveTestDevices();
         ConfigPageTest::TearDown();
     }
@@ -167,6 +196,8 @@ TEST_F(SearchTest, FrameOnTheSecondPortIsStoredAndTheSheetEnds)
     HWND field = session.Control(IDC_COM_PORT);
     std::wstring shown;
     BoxAnswerer boxes;
+    g_searchBoxes = &boxes;
+    g_portField = field;
     PostMessageW(session.Page(), WM_COMMAND, MAKEWPARAM(IDC_FIND, BN_CLICKED),
                  reinterpret_cast<LPARAM>(session.Control(IDC_FIND)));
     ASSERT_TRUE(WaitFor([&] {
@@ -185,7 +216,15 @@ TEST_F(SearchTest, FrameOnTheSecondPortIsStoredAndTheSheetEnds)
     std::string id;
     EXPECT_TRUE(ReadString(kParams, "HwId", &id));
     EXPECT_EQ(id, "Dravon\\Touch");
+    EXPECT_EQ(boxes.Icons()[0], static_cast<UINT>(MB_ICONEXCLAMATION));
     EXPECT_EQ(BusStates(), (std::vector<DWORD>{DICS_DISABLE, DICS_ENABLE}));
+    // Disabled before the detection; enabled after the field shows the port and before message 5.
+    ASSERT_EQ(g_moments.size(), 2u);
+    EXPECT_FALSE(g_moments[0].hwId);
+    EXPECT_EQ(g_moments[0].field, L"1");
+    EXPECT_TRUE(g_moments[1].hwId);
+    EXPECT_EQ(g_moments[1].field, L"22");
+    EXPECT_EQ(g_moments[1].boxes, 0u);
     EXPECT_EQ(ParameterValue("DimlumeDelay"), -1) << "the sheet ended as cancelled, without saving";
 }
 
@@ -198,11 +237,16 @@ TEST_F(SearchTest, NoFrameEnablesTheBusAgainAndLeavesTheSheetOpen)
     ASSERT_TRUE(session.WaitForSheet());
     ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
     BoxAnswerer boxes;
+    g_searchBoxes = &boxes;
+    g_portField = session.Control(IDC_COM_PORT);
     session.Click(IDC_FIND);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, L"No Touch frame was found. Check the connection to the touch frame.");
+    EXPECT_EQ(boxes.Icons()[0], static_cast<UINT>(MB_ICONEXCLAMATION));
     EXPECT_EQ(ParameterValue("COMPortX"), 0);
     EXPECT_EQ(BusStates(), (std::vector<DWORD>{DICS_DISABLE, DICS_ENABLE}));
+    ASSERT_EQ(g_moments.size(), 2u);
+    EXPECT_EQ(g_moments[1].boxes, 0u) << "enabled again before message 10";
     EXPECT_FALSE(session.WaitForEnd(300));
     EXPECT_TRUE(IsWindow(session.sheet()));
     EXPECT_EQ(session.Text(IDC_COM_PORT), L"1") << "the field keeps its port";

@@ -3,6 +3,7 @@
 // opened, a full list, the frame command, and closing while reading.
 #include <atomic>
 #include "PPDebug.h"
+#include "applet_state.h"
 #include "debug_sim.h"
 #include "pages_fixture.h"
 #include "window_probe.h"
@@ -46,13 +47,15 @@ struct RecordCase {
 
 const std::string kOverrun = "\t\t\t\t\t\tOVERRUN";
 
+// `request`: the event request the reader must use for the frame family.
 void RunRecordTable(DebugPageTest *test, SheetSession &session, const std::vector<RecordCase> &cases,
-                    SimDriver &sim)
+                    SimDriver &sim, DWORD request)
 {
     for (const RecordCase &c : cases) {
         SCOPED_TRACE(c.name);
         g_beeps = 0;
         SendMessageW(session.Control(IDC_EXIT_BEEP), BM_SETCHECK, c.exitBeep ? BST_CHECKED : BST_UNCHECKED, 0);
+        ASSERT_TRUE(sim.ClearJournal());
         session.Click(IDC_DEBUG_START);
         for (const std::vector<BYTE> &record : c.records)
             ASSERT_TRUE(sim.PushEvent(record.data(), static_cast<DWORD>(record.size())));
@@ -67,6 +70,16 @@ void RunRecordTable(DebugPageTest *test, SheetSession &session, const std::vecto
         EXPECT_EQ(IsWindowEnabled(overrun) != FALSE, c.overrun);
         EXPECT_EQ(SendMessageW(overrun, BM_GETCHECK, 0, 0) == BST_CHECKED, c.overrun);
         EXPECT_EQ(g_beeps.load(), c.beeps);
+        // One open for the whole run, for reading with read sharing; only event requests.
+        std::vector<SimEntry> journal = sim.Journal();
+        std::vector<SimEntry> opens = Opens(journal);
+        ASSERT_EQ(opens.size(), 1u);
+        EXPECT_EQ(opens[0].device, SIM_DEV_NT);
+        EXPECT_EQ(opens[0].share, static_cast<unsigned long>(FILE_SHARE_READ));
+        std::vector<Call> calls = Calls(journal);
+        EXPECT_GE(calls.size(), c.records.size());
+        for (const Call &call : calls)
+            EXPECT_EQ(call.code, request);
         if (c.overrun) {
             // The click acknowledges: unchecked and disabled again.
             session.Click(IDC_OVERRUN);
@@ -96,7 +109,7 @@ TEST_F(DebugPageTest, InfraredRecordsBecomeLines)
         {"in order", {{1, 1, 0x20}, {2, 2, 0x40}, {3, 3, 0x01}},
          false, {"X: 1\tY: 1\tS: 20h\tLED off", "X: 2\tY: 2\tS: 40h\tLED on", "X: 3\tY: 3\tS: 1h\tWIDE Y"}, false, 0},
     };
-    RunRecordTable(this, session, cases, sim);
+    RunRecordTable(this, session, cases, sim, nt::IR_EVENT);
 }
 
 TEST_F(DebugPageTest, ResistiveRecordsBecomeLines)
@@ -112,15 +125,35 @@ TEST_F(DebugPageTest, ResistiveRecordsBecomeLines)
         {"large coordinates", {{0x00, 0x0F, 0x34, 0x02, 0x02, 0x00}}, false, {"X: 3840\tY: 564\tS: 2h\tUNKNOWN"},
          false, 0},
     };
-    RunRecordTable(this, session, cases, sim);
+    RunRecordTable(this, session, cases, sim, nt::RES_EVENT);
 }
 
-TEST_F(DebugPageTest, StartAndStopSwitchTheButtons)
+// The tab stops that the page gives its list, seen on the sheet's thread.
+std::vector<int> g_tabStops;
+LRESULT CALLBACK NoteTabStops(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *sent = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code == HC_ACTION && sent->message == LB_SETTABSTOPS) {
+        const int *stops = reinterpret_cast<const int *>(sent->lParam);
+        g_tabStops.assign(stops, stops + sent->wParam);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(DebugPageTest, PageStartsIdleAndStartStopSwitchTheButtons)
 {
     CplHost host(CPlApplet);
     SheetSession session(host);
     ASSERT_TRUE(session.WaitForSheet());
-    ASSERT_TRUE(OpenDebugPage(session));
+    g_tabStops.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteTabStops, nullptr, SheetThread(session.sheet()));
+    ASSERT_NE(hook, nullptr);
+    bool opened = OpenDebugPage(session);
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(g_tabStops, (std::vector<int>{7, 25, 31, 49, 55, 75}));
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageW(Item(session, IDC_COMMAND), WM_GETFONT, 0, 0)),
+              GetStockObject(OEM_FIXED_FONT));
     struct State {
         bool start, stop, exitBeep;
     };
@@ -139,8 +172,9 @@ TEST_F(DebugPageTest, StartAndStopSwitchTheButtons)
         State stopped = state();
         EXPECT_TRUE(stopped.start && !stopped.stop && stopped.exitBeep);
     }
-    // The help button is off on this page.
+    // The help button is off on this page, and its context is the page's.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(session.sheet(), IDHELP)));
+    EXPECT_EQ(Applet().helpContextId, static_cast<DWORD>(IDD_PPDEBUG));
 }
 
 TEST_F(DebugPageTest, DeviceThatCannotBeOpenedEndsTheReader)
@@ -252,27 +286,40 @@ TEST_F(DebugPageTest, SendMessageSendsTheCommandRecord)
     SheetSession session(host);
     ASSERT_TRUE(session.WaitForSheet());
     ASSERT_TRUE(OpenDebugPage(session));
+    BoxAnswerer boxes;
     struct Case {
         const wchar_t *text;
-        std::vector<BYTE> record;
+        bool noDriver;             // the request fails: reported once, the field flashes all the same
+        std::vector<BYTE> record;  // empty: nothing reaches the driver
+        size_t boxes;              // boxes seen so far
     } cases[] = {
-        {L"AB", {0x1B, 0x40, 'A', 'B', 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {L"0123456789ABCDEFGH",
-         {0x1B, 0x40, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E'}},
+        {L"AB", false, {0x1B, 0x40, 'A', 'B', 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {L"0123456789ABCDEFGH", false,
+         {0x1B, 0x40, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E'}, 0},
+        {L"AB", true, {}, 1},
+        {L"AB", true, {}, 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(Narrow(c.text));
+        SCOPED_TRACE(Narrow(c.text) + (c.noDriver ? ", no driver" : ""));
         SetWindowTextW(session.Control(IDC_COMMAND), c.text);
         DWORD before = debug_sim::Commands().count;
+        ASSERT_TRUE(sim.RefuseOpens(c.noDriver));
         DWORD start = GetTickCount();
         session.Click(IDC_SEND_COMMAND);
         DWORD took = GetTickCount() - start;
+        ASSERT_TRUE(sim.RefuseOpens(false));
         SimCommands commands = debug_sim::Commands();
-        EXPECT_EQ(commands.count, before + 1);
-        EXPECT_EQ(commands.lastSize, 17u);
-        EXPECT_EQ(std::vector<BYTE>(commands.last, commands.last + 17), c.record);
+        EXPECT_EQ(commands.count, before + (c.record.empty() ? 0 : 1));
+        if (!c.record.empty()) {
+            EXPECT_EQ(commands.lastSize, 17u);
+            EXPECT_EQ(std::vector<BYTE>(commands.last, commands.last + 17), c.record);
+        }
         EXPECT_GE(took, 190u) << "the field stays inverted for 200 ms";
+        EXPECT_EQ(boxes.Boxes().size(), c.boxes);
     }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"Connection to the touchdriver not established !\nCheck, if driver is working correct !");
 }
 
 // Watches the event list: whether the reader still ran when the list went.
@@ -302,8 +349,9 @@ TEST_F(DebugPageTest, ClosingWhileReadingEndsTheReader)
         ASSERT_EQ(reader.size(), 1u);
         HWND list = session.Control(IDC_EVENTS);
         ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) > 20; }, 5000));
-        g_reader = OpenThread(SYNCHRONIZE, FALSE, reader[0]);
+        g_reader = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, reader[0]);
         ASSERT_NE(g_reader, nullptr);
+        EXPECT_EQ(GetThreadPriority(g_reader), THREAD_PRIORITY_HIGHEST);
         g_aliveAfterDestroy = -1;
         g_listProcWatched = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedList)));

@@ -9,26 +9,39 @@
 
 namespace {
 
+// Each text with the control that carries it (0: a static without an id).
+struct ControlText {
+    UINT id;
+    const wchar_t *text;
+};
 #ifdef APPLET_GERMAN
 const wchar_t kLang[] = L"de";
 const wchar_t kConfigTab[] = L"HW-Konfiguration";
-const std::vector<std::wstring> kConfigTexts = {
-    L"Parameter der serielle Touchschnittstelle: ", L"COM:", L"Suchen",
-    L"Die Suchfunktion deaktiviert kurz denn Treiber und sucht auf den seriellen Anschlüssen nach einem Touch Gerät.",
-    L"Test Touch: ", L"Treiber deaktivieren", L"Treiber aktivieren"};
-const std::vector<std::wstring> kDebugTexts = {L"Erhaltene Touchereignisse: ", L"&Start", L"Sto&p", L"&Reset",
-                                               L"Indicator-Flags", L"EXIT &Beep", L"Overrun:     ",
-                                               L"Touchkommandos schicken:: ", L"ESC @", L"S&chicken"};
+const std::vector<ControlText> kConfigTexts = {
+    {0, L"Parameter der serielle Touchschnittstelle: "}, {0, L"COM:"}, {IDC_FIND, L"Suchen"},
+    {IDC_FIND_NOTE,
+     L"Die Suchfunktion deaktiviert kurz denn Treiber und sucht auf den seriellen Anschlüssen nach einem Touch Gerät."},
+    {IDC_TEST_TOUCH_GROUP, L"Test Touch: "}, {IDC_DISABLE_DRIVER, L"Treiber deaktivieren"},
+    {IDC_ENABLE_DRIVER, L"Treiber aktivieren"}};
+const std::vector<ControlText> kDebugTexts = {
+    {0, L"Erhaltene Touchereignisse: "}, {IDC_DEBUG_START, L"&Start"}, {IDC_DEBUG_STOP, L"Sto&p"},
+    {IDC_DEBUG_RESET, L"&Reset"}, {0, L"Indicator-Flags"}, {IDC_EXIT_BEEP, L"EXIT &Beep"},
+    {IDC_OVERRUN, L"Overrun:     "}, {0, L"Touchkommandos schicken:: "}, {0, L"ESC @"},
+    {IDC_SEND_COMMAND, L"S&chicken"}};
 #else
 const wchar_t kLang[] = L"en";
 const wchar_t kConfigTab[] = L"HW-Configuration";
-const std::vector<std::wstring> kConfigTexts = {
-    L"Settings of the serial touchinterface:", L"COM:", L"Find",
-    L"The find function disables the driver for a short time and looks for a touch device on serial ports.",
-    L"Test Touch: ", L"Disable Driver", L"Enable Driver"};
-const std::vector<std::wstring> kDebugTexts = {L"Received Touch Events: ", L"&Start", L"Sto&p", L"&Reset",
-                                               L"Indicator-Flags", L"EXIT Beep", L"Overrun:     ",
-                                               L"Create Touch Command: ", L"ESC @", L"Send &Message"};
+const std::vector<ControlText> kConfigTexts = {
+    {0, L"Settings of the serial touchinterface:"}, {0, L"COM:"}, {IDC_FIND, L"Find"},
+    {IDC_FIND_NOTE,
+     L"The find function disables the driver for a short time and looks for a touch device on serial ports."},
+    {IDC_TEST_TOUCH_GROUP, L"Test Touch: "}, {IDC_DISABLE_DRIVER, L"Disable Driver"},
+    {IDC_ENABLE_DRIVER, L"Enable Driver"}};
+const std::vector<ControlText> kDebugTexts = {
+    {0, L"Received Touch Events: "}, {IDC_DEBUG_START, L"&Start"}, {IDC_DEBUG_STOP, L"Sto&p"},
+    {IDC_DEBUG_RESET, L"&Reset"}, {0, L"Indicator-Flags"}, {IDC_EXIT_BEEP, L"EXIT Beep"},
+    {IDC_OVERRUN, L"Overrun:     "}, {0, L"Create Touch Command: "}, {0, L"ESC @"},
+    {IDC_SEND_COMMAND, L"Send &Message"}};
 #endif
 
 BOOL CALLBACK Collect(HWND child, LPARAM param)
@@ -39,12 +52,19 @@ BOOL CALLBACK Collect(HWND child, LPARAM param)
     return TRUE;
 }
 
-void ExpectTexts(HWND page, const std::vector<std::wstring> &expected)
+void ExpectTexts(HWND page, const std::vector<ControlText> &expected)
 {
     std::vector<std::wstring> texts;
     EnumChildWindows(page, Collect, reinterpret_cast<LPARAM>(&texts));
-    for (const std::wstring &text : expected)
-        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << "missing: " << Narrow(text);
+    for (const ControlText &c : expected) {
+        if (c.id) {
+            wchar_t text[256] = L"";
+            GetDlgItemTextW(page, c.id, text, 256);
+            EXPECT_EQ(std::wstring(text), c.text) << "control " << c.id;
+        } else {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end()) << "missing: " << Narrow(c.text);
+        }
+    }
 }
 
 void Screenshot(HWND sheet, const std::wstring &page)
