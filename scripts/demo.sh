@@ -12,7 +12,7 @@ Usage: scripts/demo.sh [--frame infrared|resistive] [--screenshots DIR] [WHAT...
 
 WHAT (default: applet), one or more of:
   applet        the Control Panel applet "Touchscreen"
-  debug         the applet, with a stream of touch events for its debug page
+  debug         the applet with its debug page, reading a stream of touch events
   calibrate     the calibration program (German only)
   saver         the screen saver, running
   saver-config  the screen saver's settings dialog
@@ -21,8 +21,9 @@ WHAT (default: applet), one or more of:
                 the touch-mode tool
 --frame         infrared (type 65, the default) or resistive (type 5)
 --screenshots   no display needed: runs under Xvfb and writes PNG pictures
-                of every applet page, the calibration screen, the saver
-                dialog and the tray dialog, in English and German, into DIR
+                of every applet page (infrared and resistive frame, and the
+                debug page), the calibration screen, the saver dialog and
+                the tray dialog, in English and German, into DIR
 Needs 64-bit Wine and, without --screenshots, a display (DISPLAY). Like
 scripts/test.sh it installs missing build packages (run as root).
 EOF
