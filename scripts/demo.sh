@@ -12,7 +12,7 @@ Usage: scripts/demo.sh [--frame infrared|resistive] [--screenshots DIR] [WHAT...
 
 WHAT (default: applet), one or more of:
   applet        the Control Panel applet "Touchscreen"
-  debug         the applet, with a stream of touch events for its debug page
+  debug         the applet with its debug page, reading a stream of touch events
   calibrate     the calibration program (German only)
   saver         the screen saver, running
   saver-config  the screen saver's settings dialog
@@ -21,8 +21,9 @@ WHAT (default: applet), one or more of:
                 the touch-mode tool
 --frame         infrared (type 65, the default) or resistive (type 5)
 --screenshots   no display needed: runs under Xvfb and writes PNG pictures
-                of every applet page, the calibration screen, the saver
-                dialog and the tray dialog, in English and German, into DIR
+                of every applet page (infrared and resistive frame, and the
+                debug page), the calibration screen, the saver dialog and
+                the tray dialog, in English and German, into DIR
 Needs 64-bit Wine and, without --screenshots, a display (DISPLAY). Like
 scripts/test.sh it installs missing build packages (run as root).
 EOF
@@ -57,7 +58,7 @@ scripts/deps.sh test || exit 1
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache} CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 command -v ccache >/dev/null || unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 cmake --preset test >/dev/null || exit 1
-cmake --build --preset test --target setup_program simdemo zarvixsim || exit 1
+cmake --build --preset test --target setup_program simdemo zarvixsim cpl_open || exit 1
 
 build="$root/build/test"
 demo="$root/build/demo"
@@ -111,9 +112,19 @@ timeout 300 "$WINE" "$bin/Varno-Setup.exe" /S
 rc=$?
 [ $rc -eq 0 ] || { echo "setup program ended with $rc"; exit 1; }
 
+# The real driver's setup writes its settings; the simulated driver's does not.
+# Without them the applet starts with an IR line timeout of 0, which its IR page
+# refuses. The setup program has written the port (COMPortX) already.
+key='HKLM\System\CurrentControlSet\Services\Zarvix\Parameters'
+for value in DisplayIntensity:64 DisplayContrast:20 DimlumeDelay:5 IRLineTimeout:16 TouchMode:9 \
+             WideTouchArea:0 BuzzerLength:7; do
+  timeout 60 "$WINE" reg add "$key" /v "${value%%:*}" /t REG_DWORD /d "${value##*:}" /f >/dev/null 2>&1
+done
+
 system="$WINEPREFIX/drive_c/windows/system32"
 program='C:\Program Files\Tessarin\Varno'
 installed() { [ -f "$system/$1" ] || [ -f "$WINEPREFIX/drive_c/Program Files/Tessarin/Varno/$1" ]; }
+sheet="Touch Properties|Touch-Eigenschaften"
 
 # Starts a program of the package; prints the Linux process id. Programs run
 # in the language of $wine_lang when it is set (Wine takes it from LC_ALL).
@@ -125,12 +136,20 @@ start() {
 }
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
+# Wine's control.exe and Control_RunDLL do not open the applet's sheet (see
+# the README): the test build's cpl_open.exe sends the messages the Control
+# Panel sends on a double-click. Prints the Linux process id.
+open_applet() { start "$bin/cpl_open.exe" 'C:\windows\system32\Corvane.cpl'; }
+
 open_item() {
   case "$1" in
     applet|debug)
       installed Corvane.cpl || { echo "applet: Corvane.cpl is not built yet"; return; }
       [ "$1" = debug ] && start "$bin/simdemo.exe" events 3600 >/dev/null
-      start control.exe Corvane.cpl >/dev/null ;;
+      open_applet >/dev/null
+      if [ "$1" = debug ]; then
+        timeout 60 "$WINE" "$bin/simdemo.exe" debug "$sheet" || echo "debug: the debug page did not open"
+      fi ;;
     calibrate) start 'C:\windows\system32\Orvenda.exe' >/dev/null ;;
     saver)
       installed Dimlume.scr || { echo "saver: Dimlume.scr is not built yet"; return; }
@@ -156,6 +175,39 @@ shot() {
   fi
 }
 
+# The simulated frame and driver report this touch type from now on.
+use_frame() {
+  printf 'frame %02X' "$1" >"$frames/com3.mode"
+  timeout 60 "$WINE" "$bin/simdemo.exe" frame "$1" >/dev/null 2>&1
+}
+
+# Every page of the applet's sheet for a frame of type $1, as $2-<n>-$lang.png;
+# with $3 = debug then also the debug page, showing simulated touch events.
+applet_pages() {
+  local pid events=""
+  use_frame "$1"
+  pid=$(open_applet)
+  if timeout 120 "$WINE" "$bin/simdemo.exe" pages "$sheet" "Z:${tmp//\//\\}\\$2"; then
+    for f in "$tmp/$2"-*.bmp; do
+      n=$(basename "$f" .bmp); python3 scripts/bmp-to-png.py "$f" "$shots/$n-$lang.png" && echo "  $n-$lang.png"
+    done
+  else
+    echo "  $2: no pictures"
+  fi
+  rm -f "$tmp/$2"-*.bmp
+  if [ -n "${3:-}" ]; then
+    events=$(start "$bin/simdemo.exe" events 120)
+    if timeout 120 "$WINE" "$bin/simdemo.exe" debug "$sheet" "Z:${tmp//\//\\}\\debug.bmp" &&
+       python3 scripts/bmp-to-png.py "$tmp/debug.bmp" "$shots/$2-debug-$lang.png"; then
+      echo "  $2-debug-$lang.png"
+    else
+      echo "  $2-debug-$lang.png: no picture"
+    fi
+    stop "$events"
+  fi
+  stop "$pid"
+}
+
 take_screenshots() {
   tmp=$(mktemp -d)
   for lang in en de; do
@@ -168,16 +220,9 @@ take_screenshots() {
       pid=$(start 'C:\windows\system32\Orvenda.exe'); shot "Orvenda" "calibration"; stop "$pid"
     fi
     if installed Corvane.cpl; then
-      pid=$(start control.exe Corvane.cpl)
-      if timeout 120 "$WINE" "$bin/simdemo.exe" pages "Touch Properties|Touch-Eigenschaften" \
-           "Z:${tmp//\//\\}\\applet"; then
-        for f in "$tmp"/applet-*.bmp; do
-          n=$(basename "$f" .bmp); python3 scripts/bmp-to-png.py "$f" "$shots/$n-$lang.png" && echo "  $n-$lang.png"
-        done
-      else
-        echo "  applet pages: no pictures"
-      fi
-      rm -f "$tmp"/applet-*.bmp; stop "$pid"
+      applet_pages 65 applet-ir debug
+      applet_pages 5 applet-res
+      use_frame "$type"
     else
       echo "  applet: Corvane.cpl is not built yet"
     fi

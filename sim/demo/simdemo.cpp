@@ -5,6 +5,8 @@
 //   simdemo shot <titles> <file>  waits for a visible window whose title begins with one of the
 //                                 '|'-separated prefixes and saves it as BMP
 //   simdemo pages <titles> <prefix>  the same for every page of a property sheet
+//   simdemo debug <titles> [file] adds the applet's debug page to that sheet and starts its reader;
+//                                 with a file, stops it after a few seconds and saves the sheet as BMP
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -148,6 +150,49 @@ int Pages(const char *titles, const char *prefix)
     return failed ? 1 : 0;
 }
 
+// The hidden "&Deb" control on the sheet's first page adds the debug page on
+// a double-click; it is disabled, so the notification is sent to the page.
+int Debug(const char *titles, const char *file)
+{
+    HWND sheet = FindShown(titles);
+    if (!sheet)
+        return 1;
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    HWND first = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND opener = first ? FindWindowExA(first, nullptr, "Button", "&Deb") : nullptr;
+    if (!opener) {
+        fprintf(stderr, "no \"&Deb\" control on the first page\n");
+        return 1;
+    }
+    SendMessageA(first, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(opener), BN_DOUBLECLICKED),
+                 reinterpret_cast<LPARAM>(opener));
+    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    int count = tabs ? static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    if (count < 1)
+        return 1;
+    // The debug page is the last one; its Start button begins reading the events.
+    SendMessageA(sheet, PSM_SETCURSEL, count - 1, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    char caption[64] = "";
+    GetWindowTextA(page, caption, sizeof caption);
+    HWND start = page ? FindWindowExA(page, nullptr, "Button", "&Start") : nullptr;
+    if (strcmp(caption, "Debug Touch") != 0 || !start) {
+        fprintf(stderr, "the debug page did not open\n");
+        return 1;
+    }
+    SendMessageA(start, BM_CLICK, 0, 0);
+    if (!file)
+        return 0;
+    // The reader asks the driver again at once whenever no event is ready, which
+    // slows every other window down: stopped, the page keeps its lines for the picture.
+    Sleep(3000);
+    HWND stop = FindWindowExA(page, nullptr, "Button", "Sto&p");
+    if (stop)
+        SendMessageA(stop, BM_CLICK, 0, 0);
+    Sleep(1000);
+    return stop && SaveWindow(sheet, file) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -162,7 +207,9 @@ int main(int argc, char **argv)
         return Shot(argv[2], argv[3]);
     if (argc == 4 && !strcmp(argv[1], "pages"))
         return Pages(argv[2], argv[3]);
+    if ((argc == 3 || argc == 4) && !strcmp(argv[1], "debug"))
+        return Debug(argv[2], argc == 4 ? argv[3] : nullptr);
     fprintf(stderr, "usage: simdemo port <n> | frame <type> | events <seconds> | shot <titles> <file.bmp>"
-                    " | pages <titles> <prefix>\n");
+                    " | pages <titles> <prefix> | debug <titles> [file.bmp]\n");
     return 2;
 }
