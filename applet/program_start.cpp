@@ -6,8 +6,29 @@ const wchar_t SCREEN_SAVER_DIRECTORY[] = L"%WINDIR%\\System32\\";
 
 std::wstring CalibrationProgramPath(const wchar_t *systemDir) { return std::wstring(systemDir) + L"\\orvenda.exe"; }
 
+std::wstring ScreenSaverInstallerPath(const wchar_t *systemDir) { return std::wstring(systemDir) + L"\\rundll32.exe"; }
+
+namespace {
+BOOL CreateProcessPlain(const wchar_t *application, wchar_t *commandLine, BOOL inheritHandles, DWORD flags,
+                        void *environment, const wchar_t *directory, STARTUPINFOW *startup,
+                        PROCESS_INFORMATION *process)
+{
+    return CreateProcessW(application, commandLine, nullptr, nullptr, inheritHandles, flags, environment, directory,
+                          startup, process);
+}
+}
+
+ProcessCreator CreateProcessForStart = CreateProcessPlain;
+
 namespace {
 constexpr DWORD EXPANDED_SIZE = 1024;
+
+// The system folder, at most MAX_PATH characters; false when it cannot be read.
+bool SystemFolder(wchar_t (&folder)[MAX_PATH])
+{
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    return n != 0 && n < MAX_PATH;
+}
 
 // Closes both handles at once: the applet never waits for what it starts.
 bool Started(BOOL created, const PROCESS_INFORMATION &process)
@@ -28,28 +49,29 @@ bool Expand(const wchar_t *text, wchar_t (&out)[EXPANDED_SIZE])
 
 bool StartScreenSaverInstaller()
 {
-    wchar_t command[EXPANDED_SIZE], directory[EXPANDED_SIZE];
-    if (!Expand(SCREEN_SAVER_COMMAND, command) || !Expand(SCREEN_SAVER_DIRECTORY, directory))
+    wchar_t command[EXPANDED_SIZE], directory[EXPANDED_SIZE], systemDir[MAX_PATH];
+    if (!Expand(SCREEN_SAVER_COMMAND, command) || !Expand(SCREEN_SAVER_DIRECTORY, directory) ||
+        !SystemFolder(systemDir))
         return false;
+    std::wstring application = ScreenSaverInstallerPath(systemDir);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    return Started(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
-                                  &process),
+    return Started(CreateProcessForStart(application.c_str(), command, FALSE, 0, nullptr, directory, &startup,
+                                         &process),
                    process);
 }
 
 bool StartCalibrationProgram()
 {
     wchar_t systemDir[MAX_PATH];
-    UINT n = GetSystemDirectoryW(systemDir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
+    if (!SystemFolder(systemDir))
         return false;
     std::wstring path = CalibrationProgramPath(systemDir);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    return Started(CreateProcessW(path.c_str(), nullptr, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                                  nullptr, &startup, &process),
+    return Started(CreateProcessForStart(path.c_str(), nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                                         &startup, &process),
                    process);
 }

@@ -1,6 +1,7 @@
 // The programs the applet starts and leaves running: the system's
 // screen-saver installer and the calibration program.
 #pragma once
+#include <windows.h>
 #include <string>
 
 // Before environment expansion.
@@ -9,6 +10,17 @@ extern const wchar_t SCREEN_SAVER_DIRECTORY[];
 
 // The calibration program in the system folder `systemDir`.
 std::wstring CalibrationProgramPath(const wchar_t *systemDir);
+// The installer's program in the system folder `systemDir`. It is named as the
+// program to start, so the search through the caller's folder and the current
+// folder never runs a rundll32.exe that was put there.
+std::wstring ScreenSaverInstallerPath(const wchar_t *systemDir);
+
+// Process creation with CreateProcessW's arguments (no security attributes);
+// tests put a recorder in its place.
+using ProcessCreator = BOOL (*)(const wchar_t *application, wchar_t *commandLine, BOOL inheritHandles,
+                                DWORD flags, void *environment, const wchar_t *directory,
+                                STARTUPINFOW *startup, PROCESS_INFORMATION *process);
+extern ProcessCreator CreateProcessForStart;
 
 // Expands both texts and starts the installer in the expanded folder without
 // waiting; false when it could not be started (the page says nothing then).

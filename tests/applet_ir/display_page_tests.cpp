@@ -1,14 +1,15 @@
 // The Backlight and Resistiv Touch pages in the sheet: the intensity they
-// send, and the programs they start. This program runs from a folder of its
-// own beside a stand-in rundll32.exe, which process creation finds first (the
-// starting program's folder comes first in the search); the stand-in for the
-// calibration program is put into the system folder for the test's time.
+// send, and the programs they start. The screen-saver installer's start goes
+// through a recorder that starts the stand-in (rundll32.exe beside this
+// program) in its place; the stand-in for the calibration program is put into
+// the system folder for the test's time.
 #include <gtest/gtest.h>
 #include <fstream>
 #include <sstream>
 #include "applet_state.h"
 #include "ir_page_fixture.h"
 #include "process.h"
+#include "program_start.h"
 #include "window_probe.h"
 
 namespace {
@@ -126,26 +127,67 @@ TEST_F(BacklightPage, FailedIntensityLeavesThePageUnchanged)
     ASSERT_TRUE(sim.FailRequest(nt::INTENSITY));
     Open(kBacklight);
     EXPECT_FALSE(ApplyEnabled());
-    session->Click(IDC_BRIGHTNESS_50);
-    EXPECT_FALSE(ApplyEnabled());
-    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{kNoResponseText});
     ASSERT_TRUE(sim.FailRequest(0));
     session->Click(IDC_BRIGHTNESS_100);
     EXPECT_TRUE(ApplyEnabled());
+    // A click marks the page unchanged before it sends: a failed send takes
+    // the earlier mark away.
+    ASSERT_TRUE(sim.FailRequest(nt::INTENSITY));
+    session->Click(IDC_BRIGHTNESS_50);
+    EXPECT_FALSE(ApplyEnabled());
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{kNoResponseText});
 }
 
-TEST_F(BacklightPage, ScreensaverStartsTheInstallerInTheSystemFolderWithoutWaiting)
+// What the page asked process creation for; the stand-in runs instead, with
+// the same command line and folder, so the test sees what reached the program.
+struct ProcessRequest {
+    std::wstring application, commandLine, directory;
+    BOOL inheritHandles;
+    DWORD flags;
+    void *environment;
+};
+std::vector<ProcessRequest> g_requests;
+
+BOOL StartStandIn(const wchar_t *application, wchar_t *commandLine, BOOL inheritHandles, DWORD flags,
+                  void *environment, const wchar_t *directory, STARTUPINFOW *startup, PROCESS_INFORMATION *process)
+{
+    g_requests.push_back({application ? application : L"<none>", commandLine ? commandLine : L"<none>",
+                          directory ? directory : L"<none>", inheritHandles, flags, environment});
+    return CreateProcessW(BesideTest(L"rundll32.exe").c_str(), commandLine, nullptr, nullptr, inheritHandles, flags,
+                          environment, directory, startup, process);
+}
+
+class RecordedStarts {
+public:
+    RecordedStarts() { g_requests.clear(), CreateProcessForStart = StartStandIn; }
+    ~RecordedStarts() { CreateProcessForStart = saved_; }
+
+private:
+    ProcessCreator saved_ = CreateProcessForStart;
+};
+
+TEST_F(BacklightPage, ScreensaverStartsTheSystemInstallerInTheSystemFolderWithoutWaiting)
 {
     StartedPrograms started;
+    RecordedStarts recorded;
     Open(kBacklight);
     DWORD start = GetTickCount();
     session->Click(IDC_SCREENSAVER);
     EXPECT_LT(GetTickCount() - start, 1000u) << "the applet waited for the installer";
     EXPECT_TRUE(started.Records().empty());
     std::wstring windir = Expanded(L"%WINDIR%");
+    const std::wstring command = L"\"rundll32.exe\" desk.cpl,InstallScreenSaver " + windir + L"\\System32\\Dimlume.scr";
+    ASSERT_EQ(g_requests.size(), 1u);
+    // Named in full: a rundll32.exe beside the caller or in the current folder
+    // (as the stand-in beside this program) is never searched for.
+    EXPECT_EQ(g_requests[0].application, SystemFolder() + L"\\rundll32.exe");
+    EXPECT_EQ(g_requests[0].commandLine, command);
+    EXPECT_EQ(g_requests[0].directory, windir + L"\\System32\\");
+    EXPECT_EQ(g_requests[0].inheritHandles, FALSE);
+    EXPECT_EQ(g_requests[0].flags, 0u);
+    EXPECT_EQ(g_requests[0].environment, nullptr);
     EXPECT_EQ(started.WaitForRecords(1),
-              std::vector<std::wstring>{L"rundll32.exe|\"rundll32.exe\" desk.cpl,InstallScreenSaver " + windir +
-                                        L"\\System32\\Dimlume.scr|" + windir + L"\\System32"});
+              std::vector<std::wstring>{L"rundll32.exe|" + command + L"|" + windir + L"\\System32"});
     EXPECT_TRUE(BoxTexts().empty());
 }
 

@@ -78,6 +78,14 @@ bool PageTest::ListDropped()
     return SendMessageW(session->Control(IDC_TEST_RESULTS), CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
+bool PageTest::ListFocused()
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(session->sheet(), nullptr), &info) &&
+           info.hwndFocus == session->Control(IDC_TEST_RESULTS);
+}
+
 void PageTest::DoubleClick(UINT id)
 {
     HWND control = session->Control(id);

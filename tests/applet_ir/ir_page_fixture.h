@@ -34,6 +34,8 @@ protected:
     std::vector<std::wstring> ListItems();
     int ListSelection();
     bool ListDropped();
+    // The result list holds the keyboard focus of the sheet's thread.
+    bool ListFocused();
     bool Checked(UINT id) { return IsDlgButtonChecked(session->Page(), static_cast<int>(id)) == BST_CHECKED; }
     bool ApplyEnabled() { return IsWindowEnabled(GetDlgItem(session->sheet(), 0x3021)) != FALSE; }
     // A double-click on a control as the mouse gives it.

@@ -61,15 +61,25 @@ TEST_F(IrPage, StoredValuesSelectButtonsAndBothSettingsAreSentOnFirstDisplay)
 
 TEST_F(IrPage, DriverUpTo0200GetsMessage6TwiceAndNothingSent)
 {
-    UseFrame(65, 0x0200);
-    Open(kIr);
-    ASSERT_TRUE(boxes->WaitForCount(2, 5000));
-    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{kOldDriverText, kOldDriverText}));
-    EXPECT_EQ(Sent(), (std::vector<Call>{kVersion, kVersion}));
-    EXPECT_FALSE(ApplyEnabled());
-    session->Click(IDC_MODE_STATIC);
-    EXPECT_EQ(BoxTexts().size(), 3u);
-    EXPECT_EQ(Sent(), (std::vector<Call>{kVersion, kVersion, kVersion}));
+    // The version is compared as a signed word: 0x8001 is older than 0x0200.
+    const WORD versions[] = {0x0200, 0x8001};
+    size_t shown = 0;
+    for (WORD version : versions) {
+        SCOPED_TRACE("driver version " + std::to_string(version));
+        UseFrame(65, version);
+        Open(kIr);
+        shown += 2;
+        ASSERT_TRUE(boxes->WaitForCount(shown, 5000));
+        EXPECT_EQ(BoxTexts(), std::vector<std::wstring>(shown, kOldDriverText));
+        EXPECT_EQ(Sent(), (std::vector<Call>{kVersion, kVersion}));
+        EXPECT_FALSE(ApplyEnabled());
+        Forget();
+        session->Click(IDC_MODE_STATIC);
+        session->Click(IDC_AREA_BIG);
+        shown += 2;
+        EXPECT_EQ(BoxTexts().size(), shown);
+        EXPECT_EQ(Sent(), (std::vector<Call>{kVersion, kVersion}));
+    }
 }
 
 TEST_F(IrPage, StoredLineTimeout0FailsTheRangeYetModeAndTouchdownAreSent)
@@ -195,7 +205,11 @@ TEST_F(IrPage, LightBarrierTestListsFaultyLinesAndReturnsToDynamicMode)
         EXPECT_EQ(Sent(), (std::vector<Call>{kStartLine, kResult, kMode9}));
         EXPECT_EQ(ListItems(), c.items);
         EXPECT_EQ(ListSelection(), 0);
-        EXPECT_EQ(ListDropped(), c.items[0] != L"All lines O.K.");
+        bool faults = c.items[0] != L"All lines O.K.";
+        EXPECT_EQ(ListDropped(), faults);
+        if (faults) {
+            EXPECT_TRUE(ListFocused());
+        }
         SendMessageW(session->Control(IDC_TEST_RESULTS), CB_SHOWDROPDOWN, FALSE, 0);
         EXPECT_TRUE(Checked(IDC_MODE_STATIC)) << "the page's touch-mode choice stays";
     }
@@ -232,6 +246,7 @@ TEST_F(IrPage, AnalogTestOnADoubleClickListsLinesWithPercentages)
         EXPECT_EQ(Sent(), (std::vector<Call>{kStartAnalog, kResult, kMode9}));
         EXPECT_EQ(ListItems(), c.items);
         EXPECT_TRUE(ListDropped());
+        EXPECT_TRUE(ListFocused());
         SendMessageW(session->Control(IDC_TEST_RESULTS), CB_SHOWDROPDOWN, FALSE, 0);
     }
     EXPECT_TRUE(BoxTexts().empty());
