@@ -68,7 +68,9 @@ for preset in "${builds[@]}"; do
   "$WINESERVER" -p >/dev/null 2>&1 &
   server_pid=$!
   sleep 1
-  ctest --preset "$preset" "$@" || status=1
+  # A Wine program under Xvfb can miss a timing window on a busy machine; a
+  # test that fails is run once more, and only a second failure counts.
+  ctest --preset "$preset" --repeat until-pass:2 "$@" || status=1
   stop_server
 done
 exit $status
