@@ -2,8 +2,8 @@
 // command text, without any window: decoding, status texts, list lines and
 // the frame command record.
 #pragma once
-#include <windows.h>
 #include <cstddef>
+#include "win_types.h"
 
 constexpr DWORD IR_EVENT_SIZE = 3;         // X, Y, status: one byte each
 constexpr DWORD RESISTIVE_EVENT_SIZE = 6;  // X, Y, status: 16-bit little-endian words

@@ -1,10 +1,10 @@
 // The result lists of the light-barrier and analog tests, decoded from the
 // driver's test result: 255 entries of X line, Y line, value.
 #pragma once
-#include <windows.h>
 #include <string>
 #include <vector>
-#include "requests.h"
+#include "record_sizes.h"
+#include "win_types.h"
 
 // 0xFF as X or Y: the entry names no line on that axis.
 constexpr BYTE NO_LINE = 0xFF;

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include "platform.h"
+#include "record_sizes.h"
 
 enum TouchRequest {
     IOCTL_TOUCH_GET_FIRMWARE_INFO,
@@ -28,10 +29,6 @@ constexpr DWORD TouchNtCode(DWORD function, bool write)
 {
     return (0x9C40u << 16) | ((write ? 2u : 1u) << 14) | (function << 2);
 }
-
-// Sizes of a test result: 255 records of three bytes.
-constexpr DWORD TEST_RESULT_SIZE = 765;
-constexpr DWORD COMMAND_SIZE = 17;
 
 struct RequestInfo {
     DWORD ntCode;

@@ -40,6 +40,14 @@ std::string FormatSettingNumber(int32_t value)
     return text;
 }
 
+std::string SettingTextFromBytes(const char *bytes, size_t size)
+{
+    size_t length = 0;
+    while (length < size && bytes[length] != '\0')
+        ++length;
+    return std::string(bytes, length);
+}
+
 std::string SettingText(const SaverSettings &settings, const SettingValue &value)
 {
     return value.number ? FormatSettingNumber(settings.*value.number) : settings.*value.text;

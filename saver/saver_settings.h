@@ -1,6 +1,7 @@
 // The saver's eight persisted settings and their text forms in the registry.
 // Kept free of Win32 so that it builds and is tested anywhere.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,14 @@ int32_t ParseSettingNumber(const char *text);
 
 // The unsigned decimal form of the 32-bit value ("%u"): -5 gives "4294967291".
 std::string FormatSettingNumber(int32_t value);
+
+// A value is read through its raw bytes whatever its registry type, into a
+// buffer of this size; a longer value cannot be read (its default applies).
+constexpr size_t kSettingBytesMax = 255;
+
+// The text of the `size` bytes read (at most kSettingBytesMax): up to the
+// first NUL, or all of them when none is among them.
+std::string SettingTextFromBytes(const char *bytes, size_t size);
 
 // The text stored for `value`, and the field set from a text read.
 std::string SettingText(const SaverSettings &settings, const SettingValue &value);

@@ -48,12 +48,12 @@ void ReadSettingsFromRegistry(SaverSettings &settings, const SettingsKeyCalls &c
         return;
     for (const SettingValue &value : kSettingValues) {
         // The stored type is not looked at: other types are read through their raw bytes.
-        char buffer[255] = {};
+        char buffer[kSettingBytesMax] = {};
         DWORD size = sizeof buffer;
         std::string text = value.fallback;
         if (RegQueryValueExA(key, value.name, nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size) ==
             ERROR_SUCCESS)
-            text.assign(buffer, strnlen(buffer, sizeof buffer));
+            text = SettingTextFromBytes(buffer, size < sizeof buffer ? size : sizeof buffer);
         ApplySettingText(settings, value, text);
     }
     RegCloseKey(key);

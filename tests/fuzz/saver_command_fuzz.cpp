@@ -1,0 +1,56 @@
+// Any command line after the screen saver's program name: the mode comes from
+// the first letter after blanks, "-" and "/", and a handle is exactly the
+// decimal digits at its place.
+#include <cstdlib>
+#include "fuzz_check.h"
+#include "saver_command.h"
+
+namespace {
+bool Skipped(char c) { return c == ' ' || c == '\t' || c == '-' || c == '/'; }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const FuzzCString line(data, size);
+    const SaverCommand command = ParseSaverCommand(line.c_str());
+
+    const char *p = line.c_str();
+    while (Skipped(*p))
+        ++p;
+    const char letter = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+    SaverMode expected = SaverMode::Invalid;
+    switch (letter) {
+    case '\0': expected = SaverMode::ConfigureAlone; break;
+    case 'S': expected = SaverMode::FullScreen; break;
+    case 'P': case 'L': expected = SaverMode::Preview; break;
+    case 'C': expected = SaverMode::Configure; break;
+    case 'A': expected = SaverMode::ChangePassword; break;
+    default: break;
+    }
+    FUZZ_CHECK(command.mode == expected);
+
+    // Where the handle's digits would start.
+    const char *digits = nullptr;
+    if (expected == SaverMode::Preview) {
+        digits = p + 1;
+        while (*digits == ' ' || *digits == '\t')
+            ++digits;
+    } else if (expected == SaverMode::Configure || expected == SaverMode::ChangePassword) {
+        digits = p + 1;
+        if (*digits == ':')
+            ++digits;
+    }
+    const bool hasDigit = digits && *digits >= '0' && *digits <= '9';
+    FUZZ_CHECK(command.hasHandle == hasDigit);
+    if (!hasDigit) {
+        FUZZ_CHECK(command.handle == 0);
+    } else {
+        size_t count = 0;
+        while (digits[count] >= '0' && digits[count] <= '9')
+            ++count;
+        if (count <= 19)  // fits in 64 bits
+            FUZZ_CHECK(command.handle == std::strtoull(digits, nullptr, 10));
+    }
+    FUZZ_CHECK(ParseSaverCommand(nullptr).mode == SaverMode::ConfigureAlone);
+    return 0;
+}
