@@ -23,6 +23,8 @@ public:
     void OnSaverStart() override;
     void OnTimer(UINT id);
     void OnClose();
+    // The session ends (log-off, shutdown): closes as a close request does.
+    LRESULT OnEndSession(WPARAM ending, LPARAM);
 
     // The low-level hooks: they end the saver on input, whatever window has it.
     static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM info);

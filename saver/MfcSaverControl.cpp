@@ -9,9 +9,9 @@
 #include "default_filter.h"
 #include "hook_decision.h"
 #include "ole_date.h"
-#include "preview_args.h"
 #include "saver_phase.h"
 #include "saver_screen.h"
+#include "screen_saver.h"
 #include "switch_delay.h"
 
 namespace {
@@ -34,6 +34,7 @@ HHOOK g_keyboardHook = nullptr;
 const MessageMapEntry CMfcSaver::messageEntries[] = {
     MapMessage(WM_TIMER, Handler<&CMfcSaver::OnTimer>),
     MapMessage(WM_CLOSE, Handler<&CMfcSaver::OnClose>),
+    MapMessage(WM_ENDSESSION, Handler<&CMfcSaver::OnEndSession>),
 };
 IMPLEMENT_MESSAGE_MAP(CMfcSaver, CScreenSaverWnd)
 
@@ -41,8 +42,9 @@ void CMfcSaver::OnSaverStart()
 {
     if (m_hWnd == nullptr)
         return;
-    // The preview shows nothing: the process ends at once.
-    if (IsPreviewCommandLine(GetCommandLineA())) {
+    // The preview shows nothing: the process ends at once. The library's mode
+    // decides, so "/l" counts as well as "/p".
+    if (SaverIsPreview()) {
         PostQuitMessage(-1);
         return;
     }
@@ -139,6 +141,17 @@ void CMfcSaver::OnClose()
         BroadcastDisplayPower(kDisplayOn);
     Default();  // the framework destroys the window and asks the program to quit with 0
     RemoveHooks();
+}
+
+LRESULT CMfcSaver::OnEndSession(WPARAM ending, LPARAM)
+{
+    // The process may end without a close request: restore the backlight and
+    // the display now, whatever the phase, as closing does.
+    if (ending && !m_bClosing && m_hWnd != nullptr) {
+        m_bIgnoreNextClose = 0;
+        ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
+    }
+    return 0;
 }
 
 void CMfcSaver::RemoveHooks()

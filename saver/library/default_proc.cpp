@@ -6,7 +6,20 @@
 extern "C" LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SaverRunState &run = CurrentSaverRun();
-    if (!run.preview) {
+    if (!run.preview && message == WM_CLOSE && run.password.verify) {
+        // A close while the dialog is up is dropped: the dialog's answer decides.
+        if (run.checkingPassword)
+            return 0;
+        run.checkingPassword = true;
+        BOOL accepted = run.password.verify(window);
+        run.checkingPassword = false;
+        if (!accepted) {
+            // The saver goes on; moves count from where the pointer is now.
+            GetCursorPos(&run.watch.cursor);
+            return 0;
+        }
+    }
+    if (!run.preview && !run.checkingPassword) {
         if (message == WM_SETCURSOR) {
             SetCursor(nullptr);
             return TRUE;

@@ -4,12 +4,26 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Reads decimal digits at `p`; no digits leave the command without a handle.
+// Window handles are 32-bit values, on 64-bit Windows too.
+constexpr uint64_t kLargestHandle = 0xFFFFFFFFu;
+
+// Reads decimal digits at `p`. No digits, or a number too large for a window
+// handle, leave the command without a handle: cut down, it would name some
+// other window.
 void ReadHandle(const char *p, SaverCommand &command)
 {
+    uint64_t value = 0;
+    bool digits = false, fits = true;
     for (; *p >= '0' && *p <= '9'; ++p) {
+        digits = true;
+        if (fits) {
+            value = value * 10 + static_cast<unsigned>(*p - '0');
+            fits = value <= kLargestHandle;  // checked before the next step, which therefore cannot overflow
+        }
+    }
+    if (digits && fits) {
         command.hasHandle = true;
-        command.handle = command.handle * 10 + static_cast<unsigned>(*p - '0');
+        command.handle = value;
     }
 }
 

@@ -14,12 +14,12 @@ enum class SaverMode {
 
 struct SaverCommand {
     SaverMode mode = SaverMode::Invalid;
-    bool hasHandle = false;  // decimal digits followed the letter
+    bool hasHandle = false;  // decimal digits followed the letter, and they fit 32 bits
     uint64_t handle = 0;     // the host (P, L) or owner (C, A) window
 };
 
 // `arguments` is the command line after the program name. Leading blanks,
 // "-" and "/" are skipped; the next letter selects the mode in either case.
 // P/L: blanks, then the handle; C and A: an optional ":", then the handle.
-// Handles are read as decimal digits only.
+// Handles are read as decimal digits only; a number beyond 32 bits is no handle.
 SaverCommand ParseSaverCommand(const char *arguments);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "message_loop.h"
+#include "password_check.h"
 #include "platform.h"
 #include "saver_command.h"
 #include "saver_state.h"
@@ -73,16 +75,6 @@ bool RegisterSaverClass(HINSTANCE instance)
     return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-int RunMessageLoop()
-{
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
-}
-
 // The virtual screen, or the screen device context's clip box where the
 // system reports no virtual screen size.
 RECT SaverArea()
@@ -120,6 +112,17 @@ int RunFullScreen(HINSTANCE instance)
         return -1;
     SetForegroundWindow(window);
     return RunMessageLoop();
+}
+
+// The full-screen run with the 9x password check loaded around it.
+int RunFullScreenChecked(HINSTANCE instance)
+{
+    SaverRunState &run = CurrentSaverRun();
+    const PasswordCheckCalls &calls = CurrentPasswordCheckCalls();
+    run.password = LoadPasswordCheck(calls);
+    int code = RunFullScreen(instance);
+    UnloadPasswordCheck(run.password, calls);
+    return code;
 }
 
 int RunPreview(HINSTANCE instance, HWND host)
@@ -180,7 +183,7 @@ int ScreenSaverMain(HINSTANCE instance, const char *arguments)
     SaverCommand command = ParseSaverCommand(arguments);
     switch (command.mode) {
     case SaverMode::FullScreen:
-        return RunFullScreen(instance);
+        return RunFullScreenChecked(instance);
     case SaverMode::Preview:
         return RunPreview(instance, HandleFrom(command));
     case SaverMode::Configure: {

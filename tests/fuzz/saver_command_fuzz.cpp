@@ -1,6 +1,6 @@
 // Any command line after the screen saver's program name: the mode comes from
 // the first letter after blanks, "-" and "/", and a handle is exactly the
-// decimal digits at its place.
+// decimal digits at its place, when they fit 32 bits.
 #include <cstdlib>
 #include "fuzz_check.h"
 #include "saver_command.h"
@@ -41,16 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ++digits;
     }
     const bool hasDigit = digits && *digits >= '0' && *digits <= '9';
-    FUZZ_CHECK(command.hasHandle == hasDigit);
-    if (!hasDigit) {
-        FUZZ_CHECK(command.handle == 0);
-    } else {
+    // A handle is a number of at most 32 bits; a longer one is none at all.
+    bool fits = false;
+    unsigned long long value = 0;
+    if (hasDigit) {
+        const char *significant = digits;
+        while (*significant == '0')
+            ++significant;
         size_t count = 0;
-        while (digits[count] >= '0' && digits[count] <= '9')
+        while (significant[count] >= '0' && significant[count] <= '9')
             ++count;
-        if (count <= 19)  // fits in 64 bits
-            FUZZ_CHECK(command.handle == std::strtoull(digits, nullptr, 10));
+        value = count <= 10 ? std::strtoull(significant, nullptr, 10) : 0;
+        fits = count <= 10 && value <= 0xFFFFFFFFull;
     }
+    FUZZ_CHECK(command.hasHandle == (hasDigit && fits));
+    FUZZ_CHECK(command.handle == (command.hasHandle ? value : 0));
     FUZZ_CHECK(ParseSaverCommand(nullptr).mode == SaverMode::ConfigureAlone);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "message_loop.h"
+#include "password_check.h"
 #include "screen_saver.h"
 #include "window_probe.h"
 
@@ -260,8 +262,11 @@ TEST(SaverLibraryRun, ConfigurationOwnerAndResult) {
                                  nullptr, nullptr, nullptr);
     ASSERT_TRUE(front && other);
     const std::string otherArgument = "/c:" + std::to_string(reinterpret_cast<uintptr_t>(other));
+    // Beyond 32 bits: cut down it would name `other`, but it is no handle at all.
+    const std::string wrappedArgument = "/c:" + std::to_string(reinterpret_cast<uintptr_t>(other) + (1ull << 32));
     struct Case { std::string arguments; HWND owner; } cases[] = {
         {"/c", front}, {"-C", front}, {otherArgument, other}, {"/c:1", front}, {"", nullptr}, {"  ", nullptr},
+        {wrappedArgument, front},
     };
     for (const Case &c : cases) {
         SetForegroundWindow(front);
@@ -283,12 +288,184 @@ TEST(SaverLibraryRun, ConfigurationOwnerAndResult) {
 }
 
 TEST(SaverLibraryRun, RefusedCommandLinesEndWithMinusOne) {
-    for (const char *arguments : {"/p 123", "/p", "/p 0", "/a", "/A:5", "/x", "/1"}) {
+    HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(host, nullptr);
+    // A real window's number plus 2^32: cut down to a handle, it would name the host.
+    const std::string wrapped = "/p " + std::to_string(reinterpret_cast<uintptr_t>(host) + (1ull << 32));
+    for (const std::string &arguments : {std::string("/p 123"), std::string("/p"), std::string("/p 0"),
+                                         std::string("/a"), std::string("/A:5"), std::string("/x"), std::string("/1"),
+                                         wrapped}) {
         g_seen = Seen();
-        EXPECT_EQ(ScreenSaverMain(GetModuleHandleW(nullptr), arguments), -1) << arguments;
+        EXPECT_EQ(ScreenSaverMain(GetModuleHandleW(nullptr), arguments.c_str()), -1) << arguments;
         EXPECT_FALSE(g_seen.created) << arguments;
         EXPECT_EQ(g_seen.registerCalls, 0) << arguments;
     }
+    DestroyWindow(host);
+}
+
+// GetMessage stand-ins: each call takes the next step of a script.
+struct LoopStep { BOOL result; UINT message; WPARAM wParam; };
+const LoopStep *g_steps = nullptr;
+BOOL WINAPI ScriptedGetMessage(LPMSG msg, HWND, UINT, UINT)
+{
+    const LoopStep step = *g_steps++;
+    // A failed call leaves whatever it likes in the message.
+    *msg = MSG{};
+    msg->message = step.message;
+    msg->wParam = step.wParam;
+    return step.result;
+}
+
+TEST(SaverMessageLoop, QuitCodeOrMinusOneWhenGettingFails) {
+    const LoopStep quit[] = {{TRUE, WM_NULL, 9}, {FALSE, WM_QUIT, 5}};
+    const LoopStep failFirst[] = {{-1, WM_NULL, 1234}};
+    const LoopStep failLater[] = {{TRUE, WM_NULL, 0}, {-1, WM_NULL, 77}};
+    struct Case { const char *name; const LoopStep *steps; size_t count; int code; } cases[] = {
+        {"quit with 5", quit, 2, 5}, {"fails at once", failFirst, 1, -1}, {"fails later", failLater, 2, -1},
+    };
+    for (const Case &c : cases) {
+        g_steps = c.steps;
+        EXPECT_EQ(RunMessageLoop(ScriptedGetMessage), c.code) << c.name;
+        EXPECT_EQ(g_steps, c.steps + c.count) << c.name;
+    }
+}
+
+// The 9x password: a stand-in for the system's module and its check.
+struct PasswordFake {
+    PlatformKind platform = PLATFORM_9X;
+    bool wanted = true;
+    bool moduleThere = true, checkThere = true;
+    std::vector<std::string> loaded, found;
+    int unloads = 0;
+    std::vector<BOOL> answers;  // the check's answers in turn
+    std::vector<HWND> asked;    // the window each check was given
+};
+PasswordFake g_password;
+
+PlatformKind FakePlatform() { return g_password.platform; }
+bool FakeWanted() { return g_password.wanted; }
+BOOL WINAPI FakeVerify(HWND window)
+{
+    g_password.asked.push_back(window);
+    size_t turn = g_password.asked.size() - 1;
+    return turn < g_password.answers.size() ? g_password.answers[turn] : TRUE;
+}
+HMODULE WINAPI FakeLoad(LPCSTR name)
+{
+    g_password.loaded.push_back(name);
+    return g_password.moduleThere ? GetModuleHandleW(nullptr) : nullptr;
+}
+FARPROC WINAPI FakeFind(HMODULE, LPCSTR name)
+{
+    g_password.found.push_back(name);
+    return g_password.checkThere ? reinterpret_cast<FARPROC>(reinterpret_cast<void *>(FakeVerify)) : nullptr;
+}
+BOOL WINAPI FakeUnload(HMODULE)
+{
+    ++g_password.unloads;
+    return TRUE;
+}
+const PasswordCheckCalls kFakePasswordCalls = {FakePlatform, FakeWanted, FakeLoad, FakeFind, FakeUnload};
+
+TEST(SaverPassword, CheckLoadedOnlyOnWindows9xWhenTheSettingAsks) {
+    struct Case {
+        const char *name;
+        PlatformKind platform;
+        bool wanted, moduleThere, checkThere;
+        size_t loads;
+        bool check;
+    } cases[] = {
+        {"9x, wanted", PLATFORM_9X, true, true, true, 1, true},
+        {"9x, not wanted", PLATFORM_9X, false, true, true, 0, false},
+        {"NT, wanted", PLATFORM_NT, true, true, true, 0, false},
+        {"unsupported", PLATFORM_UNSUPPORTED, true, true, true, 0, false},
+        {"no module", PLATFORM_9X, true, false, true, 1, false},
+        {"no check in it", PLATFORM_9X, true, true, false, 1, false},
+    };
+    for (const Case &c : cases) {
+        g_password = PasswordFake();
+        g_password.platform = c.platform;
+        g_password.wanted = c.wanted;
+        g_password.moduleThere = c.moduleThere;
+        g_password.checkThere = c.checkThere;
+        PasswordCheck check = LoadPasswordCheck(kFakePasswordCalls);
+        EXPECT_EQ(check.verify != nullptr, c.check) << c.name;
+        ASSERT_EQ(g_password.loaded.size(), c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(g_password.loaded[0], "password.cpl") << c.name;
+        }
+        if (c.moduleThere && c.loads) {
+            EXPECT_EQ(g_password.found, std::vector<std::string>{"VerifyScreenSavePwd"}) << c.name;
+        }
+        // A module without the check is given back at once; one with it when the run ends.
+        EXPECT_EQ(g_password.unloads, c.moduleThere && c.loads && !c.checkThere ? 1 : 0) << c.name;
+        UnloadPasswordCheck(check, kFakePasswordCalls);
+        EXPECT_EQ(g_password.unloads, c.moduleThere && c.loads ? 1 : 0) << c.name;
+        EXPECT_EQ(check.verify, nullptr);
+    }
+}
+
+TEST(SaverPassword, SettingAsTextDwordOrBinary) {
+    const char *desktop = "Control Panel\\Desktop";
+    struct Case { const char *name; DWORD type; std::string bytes; bool on; } cases[] = {
+        {"text 1", REG_SZ, std::string("1\0", 2), true},
+        {"text 0", REG_SZ, std::string("0\0", 2), false},
+        {"text 10", REG_SZ, std::string("10\0", 3), true},
+        {"empty text", REG_SZ, std::string("\0", 1), false},
+        {"dword 1", REG_DWORD, std::string("\1\0\0\0", 4), true},
+        {"dword 0", REG_DWORD, std::string(4, '\0'), false},
+        {"dword 256", REG_DWORD, std::string("\0\1\0\0", 4), true},
+        {"binary 1", REG_BINARY, std::string("\1", 1), true},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, desktop, "ScreenSaveUsePassword", c.type, c.bytes.data(),
+                                  static_cast<DWORD>(c.bytes.size())),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(ScreenSavePasswordWanted(), c.on) << c.name;
+    }
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, desktop, "ScreenSaveUsePassword");
+    EXPECT_FALSE(ScreenSavePasswordWanted());
+}
+
+TEST(SaverPassword, RefusedPasswordKeepsTheFullScreenSaverRunning) {
+    g_password = PasswordFake();
+    g_password.answers = {FALSE, TRUE};
+    SetPasswordCheckCalls(&kFakePasswordCalls);
+    {
+        SaverRun run("/s");
+        HWND window = run.Window();
+        ASSERT_NE(window, nullptr);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(run.EndsWithin(700));
+        ASSERT_EQ(g_password.asked.size(), 1u);
+        EXPECT_EQ(g_password.asked[0], window);
+        // The next input closes again, and the accepted password ends it.
+        PostMessageW(window, WM_KEYDOWN, 'A', 0);
+        ASSERT_TRUE(run.EndsWithin(5000));
+        EXPECT_EQ(run.Code(), 0);
+        EXPECT_EQ(g_password.asked.size(), 2u);
+        EXPECT_EQ(g_password.unloads, 1);
+    }
+    // A preview is never checked, and its run loads nothing.
+    g_password = PasswordFake();
+    g_password.answers = {FALSE};
+    {
+        std::atomic<HWND> host{nullptr};
+        SaverRun run([&] {
+            HWND made = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 320, 240,
+                                        nullptr, nullptr, nullptr, nullptr);
+            host = made;
+            return "/p " + std::to_string(reinterpret_cast<uintptr_t>(made));
+        });
+        HWND window = run.Window();
+        ASSERT_NE(window, nullptr);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(run.EndsWithin(5000));
+        EXPECT_TRUE(g_password.asked.empty());
+        EXPECT_TRUE(g_password.loaded.empty());
+    }
+    SetPasswordCheckCalls(nullptr);
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ TEST(SaverCommandLine, ModesHandlesAndSpellings) {
         {"/p 0x1F", SaverMode::Preview, true, 0},      // decimal digits only
         {"/p 12ab", SaverMode::Preview, true, 12},
         {"/p :12", SaverMode::Preview, false, 0},     // a colon belongs to C only
+        {"/p 4294967295", SaverMode::Preview, true, 4294967295u},  // handles have 32 bits
+        {"/p 4294967296", SaverMode::Preview, false, 0},
+        {"/l 4295032833", SaverMode::Preview, false, 0},           // not window 0x10001
+        {"/p 99999999999999999999999", SaverMode::Preview, false, 0},
+        {"/c:00000000000000000000042", SaverMode::Configure, true, 42},
+        {"/c:18446744073709551658", SaverMode::Configure, false, 0},  // 2^64 + 42
         {"/c", SaverMode::Configure, false, 0},
         {"/C", SaverMode::Configure, false, 0},
         {"/c:4242", SaverMode::Configure, true, 4242},

@@ -1,13 +1,12 @@
-// The saver's windowless decisions: hooks, default-processing filter, delay
-// and preview detection. Message numbers come from the system headers here,
-// so a wrong number in the product shows.
+// The saver's windowless decisions: hooks, default-processing filter and
+// delay. Message numbers come from the system headers here, so a wrong
+// number in the product shows.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <climits>
 
 #include "default_filter.h"
 #include "hook_decision.h"
-#include "preview_args.h"
 #include "saver_phase.h"
 #include "switch_delay.h"
 
@@ -149,32 +148,4 @@ TEST(SwitchDelay, MinutesToTimerPeriod)
     };
     for (const Row &row : rows)
         EXPECT_EQ(SwitchOffDelayMs(row.minutes), row.ms) << row.minutes << " minutes";
-}
-
-TEST(PreviewArgs, OnlyTheArgumentsCount)
-{
-    struct Row {
-        const char *commandLine;
-        bool preview;
-    } rows[] = {
-        {"Dimlume.scr /p 1234", true},
-        {"Dimlume.scr -P 1234", true},
-        {"\"C:\\Program Files\\Dimlume.scr\" /p 99", true},
-        {"Dimlume.scr /s /p", true},
-        {"Dimlume.scr /s", false},
-        {"Dimlume.scr", false},
-        {"Dimlume.scr /c:-1", false},
-        {"C:\\Tools\\screen-pack\\Dimlume.scr /s", false},
-        {"\"C:\\Tools\\screen-pack\\Dimlume.scr\" /s", false},
-        {"\"C:\\My Tools\\screen-pack\\Dimlume.scr\" /s", false},
-        {"\"C:\\x\\print-p\\Dimlume.scr\"", false},
-        {"C:\\WINDOWS\\system32\\dimlume.scr\t-p 77", true},
-        {"Dimlume.scr /", false},
-        {"", false},
-    };
-    for (const Row &row : rows)
-        EXPECT_EQ(IsPreviewCommandLine(row.commandLine), row.preview) << row.commandLine;
-    EXPECT_FALSE(IsPreviewCommandLine(nullptr));
-    EXPECT_STREQ(CommandLineArguments("\"C:\\a b\\x.scr\" /s"), " /s");
-    EXPECT_STREQ(CommandLineArguments("x.scr"), "");
 }

@@ -1,27 +1,10 @@
 #include "saver_rig.h"
 
+#include "window_probe.h"
+
 namespace {
 const char kSettingsKey[] = "Software\\Tessarin\\VarnoSaver";
 const char kWineKey[] = "Software\\Wine\\AppDefaults\\Dimlume.scr";
-
-struct FindSaver {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindSaverWindow(HWND hwnd, LPARAM param)
-{
-    FindSaver *data = reinterpret_cast<FindSaver *>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    char name[64] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    if (pid == data->pid && lstrcmpA(name, "WindowsScreenSaverClass") == 0) {
-        data->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
 }  // namespace
 
 bool WriteSaverSettings(const SaverSettingsText &values)
@@ -91,6 +74,10 @@ LRESULT CALLBACK TargetWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         if (self != nullptr)
             ++self->leftButtonDowns;
         return 0;
+    case WM_KEYDOWN:
+        if (self != nullptr)
+            ++self->keyDowns;
+        return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MONITORPOWER) {
             if (self != nullptr)
@@ -143,12 +130,7 @@ DWORD ExitCodePumping(HANDLE process, DWORD ms)
     return code;
 }
 
-HWND SaverWindowOf(DWORD pid)
-{
-    FindSaver data = {pid, nullptr};
-    EnumWindows(FindSaverWindow, reinterpret_cast<LPARAM>(&data));
-    return data.found;
-}
+HWND SaverWindowOf(DWORD pid) { return TopLevelWindowOf(pid, "WindowsScreenSaverClass"); }
 
 COLORREF ScreenPixel(int x, int y)
 {

@@ -29,6 +29,7 @@ public:
     HWND hwnd() const { return hwnd_; }
 
     int leftButtonDowns = 0;
+    int keyDowns = 0;
     std::vector<LPARAM> displayPower;  // lParam of each SC_MONITORPOWER received
 
 private:

@@ -243,12 +243,112 @@ TEST_F(SaverRun, ActivationOfAnotherApplicationEndsItOnlyWhenSet)
 
 TEST_F(SaverRun, PreviewQuitsAtOnceAndSendsNothing)
 {
-    wchar_t arguments[40];
-    std::swprintf(arguments, 40, L" /p %llu", static_cast<unsigned long long>(
-                                                   reinterpret_cast<UINT_PTR>(target.hwnd())));
-    Start({{"Dimlume", "1"}, {"DimlumeTime", "0"}}, arguments);
-    EXPECT_EQ(ExitCode(5000), static_cast<DWORD>(-1));
-    EXPECT_TRUE(sim.Journal().empty());
+    for (const wchar_t *mode : {L"/p", L"/l", L"-L"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(mode)));
+        wchar_t arguments[40];
+        std::swprintf(arguments, 40, L" %ls %llu", mode,
+                      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(target.hwnd())));
+        Start({{"Dimlume", "1"}, {"DimlumeTime", "0"}}, arguments);
+        EXPECT_EQ(ExitCode(5000), static_cast<DWORD>(-1));
+        EXPECT_TRUE(sim.Journal().empty());
+        saver.Kill();
+    }
+}
+
+TEST_F(SaverRun, ADelayOfOneMinuteKeepsItDimmed)
+{
+    Start({{"Dimlume", "1"}, {"DimlumeTime", "1"}});
+    ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
+    PumpFor(3000);
+    EXPECT_EQ(Sent(), IntensityCalls({32}));
+    EXPECT_FALSE(Covers());
+    ASSERT_TRUE(XDoTool("click 1"));
+    EXPECT_EQ(ExitCode(5000), 0u);
+    EXPECT_EQ(Sent(), IntensityCalls({32, 64}));
+}
+
+// The key press that ends the saver reaches the focused window only while
+// the saver just dims; over the covered screen it is kept back.
+TEST_F(SaverRun, EndingKeyReachesTheWindowBelowOnlyWhileDimmed)
+{
+    struct Row {
+        const char *phase;
+        const char *switchOff;
+        std::vector<Call> before;
+        bool reaches;
+    } rows[] = {
+        {"dimmed", "0", IntensityCalls({32}), true},
+        {"inverted", "1", IntensityCalls({32, 0}), false},
+        {"dark", "1", IntensityCalls({32, 0, 0}), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.phase);
+        PointerGrab grab;  // the covering window must get no move
+        ASSERT_TRUE(grab.Hold());
+        Start({{"Dimlume", row.switchOff}, {"DimlumeTime", "0"}});
+        ASSERT_TRUE(SentBecomes(row.before, 5000)) << ::testing::PrintToString(Sent());
+        SetForegroundWindow(target.hwnd());  // keys go to the focused Wine window
+        PumpFor(200);
+        int keysBefore = target.keyDowns;
+        ASSERT_TRUE(XDoTool("key a"));
+        EXPECT_EQ(ExitCode(5000), 0u);
+        std::vector<Call> after = row.before;
+        after.push_back(IntensityCalls({64}).front());
+        EXPECT_EQ(Sent(), after);
+        PumpFor(300);
+        EXPECT_EQ(target.keyDowns, keysBefore + (row.reaches ? 1 : 0));
+        saver.Kill();
+    }
+}
+
+// Log-off or shutdown in any phase: full intensity and the display back on,
+// once, and the saver ends.
+TEST_F(SaverRun, EndOfSessionRestoresInEveryPhase)
+{
+    struct Row {
+        const char *phase;
+        SaverSettingsText settings;
+        std::vector<Call> before;
+        std::vector<LPARAM> displayBefore;
+    } rows[] = {
+        {"dimmed", {{"Dimlume", "0"}, {"DimlumeDisplayOff", "1"}}, IntensityCalls({32}), {}},
+        // The window opens an hour from now: the saver waits for it.
+        {"awaiting the window",
+         {{"Dimlume", "1"}, {"DimlumeTime", "0"}, {"DimlumeBetween", "1"}, {"DimlumeStartTime", ClockIn(3600)},
+          {"DimlumeEndTime", ClockIn(7200)}, {"DimlumeDisplayOff", "1"}},
+         IntensityCalls({32}), {}},
+        {"inverted", {{"Dimlume", "1"}, {"DimlumeTime", "0"}, {"DimlumeDisplayOff", "1"}}, IntensityCalls({32, 0}),
+         {2}},
+        {"dark", {{"Dimlume", "1"}, {"DimlumeTime", "0"}, {"DimlumeDisplayOff", "1"}}, IntensityCalls({32, 0, 0}),
+         {2}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.phase);
+        PointerGrab grab;
+        ASSERT_TRUE(grab.Hold());
+        target.displayPower.clear();
+        Start(row.settings);
+        ASSERT_TRUE(SentBecomes(row.before, 5000)) << ::testing::PrintToString(Sent());
+        PumpFor(500);  // the switch-off step has run, or waits for the window
+        ASSERT_EQ(Sent(), row.before);
+        HWND window = SaverWindowOf(saver.pid());
+        ASSERT_NE(window, nullptr);
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer));
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+        EXPECT_EQ(Sent(), row.before) << "asking is not ending yet";
+        ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer));
+        std::vector<Call> after = row.before;
+        after.push_back(IntensityCalls({64}).front());
+        EXPECT_EQ(Sent(), after);
+        std::vector<LPARAM> display = row.displayBefore;
+        display.push_back(-1);
+        EXPECT_TRUE(PumpUntil([&] { return target.displayPower == display; }, 2000));
+        EXPECT_EQ(target.displayPower, display);
+        EXPECT_EQ(ExitCode(5000), 0u);
+        EXPECT_EQ(Sent(), after) << "restored once";
+        saver.Kill();
+    }
 }
 
 TEST_F(SaverRun, AFolderNamedWithDashPIsNoPreview)

@@ -5,17 +5,18 @@ namespace {
 
 struct Search {
     DWORD pid;
+    const char *className;
     HWND found;
 };
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM param)
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM param)
 {
     Search *search = reinterpret_cast<Search *>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    char cls[32] = "";
+    char cls[64] = "";
     GetClassNameA(window, cls, sizeof cls);
-    if (pid == search->pid && std::strcmp(cls, "#32770") == 0) {
+    if (pid == search->pid && std::strcmp(cls, search->className) == 0) {
         search->found = window;
         return FALSE;
     }
@@ -32,12 +33,14 @@ BOOL CALLBACK CollectText(HWND child, LPARAM param)
 
 }  // namespace
 
-HWND DialogOf(DWORD pid)
+HWND TopLevelWindowOf(DWORD pid, const char *className)
 {
-    Search search = {pid, nullptr};
-    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+    Search search = {pid, className, nullptr};
+    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
+
+HWND DialogOf(DWORD pid) { return TopLevelWindowOf(pid, "#32770"); }
 
 std::vector<std::string> ChildTexts(HWND window)
 {

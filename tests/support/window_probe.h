@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// A top-level window of class `className` of process `pid`, shown or not; null if none.
+HWND TopLevelWindowOf(DWORD pid, const char *className);
+
 // A top-level dialog window (class #32770) of process `pid`, shown or not; null if none.
 HWND DialogOf(DWORD pid);
 
