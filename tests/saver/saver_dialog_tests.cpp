@@ -1,6 +1,7 @@
 // The configuration dialog in this process, run by the screen-saver library
 // as Dimlume.scr runs it (empty command line), on a thread of its own. Built
-// twice: with an English and with a German user (LC_ALL); each run leaves a
+// for an English and a German user (LC_ALL), and once more for an English
+// user without version information (SAVER_NO_VERSION); each run leaves a
 // screenshot in the build tree for a look by eye.
 #include <windows.h>
 #include <commctrl.h>
@@ -14,6 +15,7 @@
 #include "ScreenSaverDlg.h"
 #include "dimlume_ids.h"
 #include "process.h"
+#include "saver_registry.h"
 #include "screen_saver.h"
 #include "screenshot.h"
 #include "settings_store.h"
@@ -24,6 +26,7 @@ namespace {
 #ifdef SAVER_GERMAN
 constexpr LANGID kLanguage = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
 constexpr const wchar_t *kName = L"de";
+constexpr const wchar_t *kCaption = L"Bildschrim- und Hintergrundbeleuchtungsschoner";
 constexpr int kHeight = 184;
 const std::vector<std::wstring> kTexts = {
     L"OK", L"Abbrechen", L"Backlight auschalten nach:", L"20", L"min.", L"nur zwischen:", L"und", L"Uhr", L"21:00", L"06:00",
@@ -35,11 +38,12 @@ const std::vector<std::wstring> kTexts = {
 const std::vector<RECT> kPlaces = {
     {121, 163, 50, 17}, {173, 163, 50, 17}, {15, 19, 97, 10}, {124, 18, 40, 14}, {168, 21, 43, 8},
     {15, 40, 62, 10},   {124, 42, 13, 8},   {183, 42, 18, 8}, {80, 39, 35, 13},  {142, 39, 36, 13},
-    {9, 141, 216, 20},  {15, 61, 196, 10},  {15, 100, 193, 10}, {15, 116, 195, 10}, {5, 84, 211, 51},
+    {9, 137, 216, 24},  {15, 61, 196, 10},  {15, 100, 193, 10}, {15, 116, 195, 10}, {5, 84, 211, 51},
     {5, 5, 211, 73}};
 #else
 constexpr LANGID kLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr const wchar_t *kName = L"en";
+constexpr const wchar_t *kCaption = L"Display and Backlight Saver";
 constexpr int kHeight = 190;
 const std::vector<std::wstring> kTexts = {
     L"OK", L"Cancel", L"Switch off Backlight after:", L"20", L"min.", L"only between:", L"and", L"", L"21:00", L"06:00",
@@ -58,32 +62,6 @@ std::wstring TextOf(HWND window)
     wchar_t text[512] = L"";
     GetWindowTextW(window, text, 512);
     return text;
-}
-
-std::string StoredText(const char *name)
-{
-    char data[512] = "";
-    DWORD size = sizeof data;
-    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKeyPath, name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
-        return "<missing>";
-    return data;
-}
-
-void StoreText(const char *name, const char *text)
-{
-    RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKeyPath, name, REG_SZ, text, static_cast<DWORD>(strlen(text) + 1));
-}
-
-DWORD ValueCount()
-{
-    HKEY key;
-    DWORD count = 0;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return ~0u;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
-                     nullptr);
-    RegCloseKey(key);
-    return count;
 }
 
 // The dialog run by the library on its own thread; its result is the exit code.
@@ -163,7 +141,12 @@ TEST(SaverVersionTitle, MajorAndMinorOfTheFileVersionInTwoDigits) {
 TEST_F(SaverDialog, FreshSystemShowsDefaultsInTheUsersLanguage) {
     ASSERT_EQ(GetUserDefaultUILanguage(), kLanguage);  // without it the check says nothing
     ASSERT_NE(Open(), nullptr);
+#ifdef SAVER_NO_VERSION
+    // Without version information the template's caption stays.
+    EXPECT_EQ(TextOf(dialog_), kCaption);
+#else
     EXPECT_EQ(TextOf(dialog_), L"Backlight Saver Version 03.25");
+#endif
 
     std::vector<std::wstring> texts;
     size_t index = 0;
@@ -212,16 +195,21 @@ TEST_F(SaverDialog, FreshSystemShowsDefaultsInTheUsersLanguage) {
     EXPECT_EQ(TextOf(Item(IDC_END_TIME)), L"06:00");
 
     // Reading made the key, and nothing is written until OK.
-    EXPECT_EQ(ValueCount(), 0u);
+    EXPECT_EQ(SettingsValueCount(), 0u);
     Sleep(500);
     std::wstring dir = BesideTest(L"..\\screenshots");
     CreateDirectoryW(dir.c_str(), nullptr);
     RECT area;
     ASSERT_TRUE(GetWindowRect(dialog_, &area));
-    EXPECT_TRUE(SaveScreenBmp(dir + L"\\dimlume-" + kName + L".bmp", &area));
+#ifdef SAVER_NO_VERSION
+    const std::wstring shot = L"plain";
+#else
+    const std::wstring shot = kName;
+#endif
+    EXPECT_TRUE(SaveScreenBmp(dir + L"\\dimlume-" + shot + L".bmp", &area));
 
     EXPECT_EQ(Close(IDCANCEL), IDCANCEL);
-    EXPECT_EQ(ValueCount(), 0u);
+    EXPECT_EQ(SettingsValueCount(), 0u);
 }
 
 TEST_F(SaverDialog, SwitchOffAndWindowChecksEnableTheirControls) {
@@ -251,12 +239,12 @@ TEST_F(SaverDialog, SwitchOffAndWindowChecksEnableTheirControls) {
 }
 
 TEST_F(SaverDialog, StoredSettingsShownAndOkStoresAllEight) {
-    StoreText("Dimlume", "7");
-    StoreText("DimlumeTime", "45");
-    StoreText("DimlumeBetween", "1");
-    StoreText("DimlumeStartTime", "21:30:45");
-    StoreText("DimlumeEndTime", "05:15:00");
-    StoreText("MouseMoveStopsSafer", "1");
+    StoreSettingText("Dimlume", "7");
+    StoreSettingText("DimlumeTime", "45");
+    StoreSettingText("DimlumeBetween", "1");
+    StoreSettingText("DimlumeStartTime", "21:30:45");
+    StoreSettingText("DimlumeEndTime", "05:15:00");
+    StoreSettingText("MouseMoveStopsSafer", "1");
     ASSERT_NE(Open(), nullptr);
     EXPECT_TRUE(Checked(IDC_SWITCH_OFF));
     EXPECT_TRUE(Checked(IDC_ONLY_BETWEEN));
@@ -276,7 +264,73 @@ TEST_F(SaverDialog, StoredSettingsShownAndOkStoresAllEight) {
         {"MouseMoveStopsSafer", "1"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StoredText(c.name), c.text) << c.name;
+        EXPECT_EQ(StoredSettingText(c.name), c.text) << c.name;
+}
+
+// 1009 and 1010 each shown from their own value and stored from their own
+// box; a negative number of minutes shows in its unsigned form.
+TEST_F(SaverDialog, DisplayOffAndActivationFromTheirOwnValues) {
+    struct Case {
+        const char *displayOff, *activation, *minutes;
+        bool displayChecked, activationChecked;
+        const wchar_t *shownMinutes;
+    } cases[] = {
+        {"2", "0", "-5", true, false, L"4294967291"},
+        {"0", "9", "7", false, true, L"7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.displayOff + std::string("/") + c.activation);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKeyPath);
+        StoreSettingText("Dimlume", "1");
+        StoreSettingText("DimlumeDisplayOff", c.displayOff);
+        StoreSettingText("ActivationStopsSafer", c.activation);
+        StoreSettingText("DimlumeTime", c.minutes);
+        ASSERT_NE(Open(), nullptr);
+        EXPECT_EQ(Checked(IDC_DISPLAY_OFF), c.displayChecked);
+        EXPECT_EQ(Checked(IDC_ACTIVATION_STOPS), c.activationChecked);
+        EXPECT_FALSE(Checked(IDC_MOUSE_MOVE_STOPS));
+        EXPECT_EQ(TextOf(Item(IDC_MINUTES)), c.shownMinutes);
+        EXPECT_EQ(Close(IDOK), IDOK);
+        EXPECT_EQ(StoredSettingText("DimlumeDisplayOff"), c.displayChecked ? "1" : "0");
+        EXPECT_EQ(StoredSettingText("ActivationStopsSafer"), c.activationChecked ? "1" : "0");
+        EXPECT_EQ(StoredSettingText("MouseMoveStopsSafer"), "0");
+        dialog_ = nullptr;
+    }
+}
+
+// The hardware note shows every line of its text, between the stop group and the buttons.
+TEST_F(SaverDialog, HardwareNoteHasRoomForItsWholeText) {
+    ASSERT_NE(Open(), nullptr);
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(dialog_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    ASSERT_EQ(children.size(), kTexts.size());
+    HWND note = children[10], stopGroup = children[14];
+    ASSERT_EQ(TextOf(note), kTexts[10]);
+
+    // Measured as the static control draws it: word-wrapped in its client area with its font.
+    RECT client, needed;
+    GetClientRect(note, &client);
+    needed = client;
+    HDC dc = GetDC(note);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(note, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, kTexts[10].c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(note, dc);
+    EXPECT_LE(needed.bottom, client.bottom) << "the text needs " << needed.bottom << " pixels, the note has "
+                                            << client.bottom;
+    EXPECT_LE(needed.right, client.right);
+
+    RECT placed, group;
+    GetWindowRect(note, &placed);
+    GetWindowRect(stopGroup, &group);
+    EXPECT_GE(placed.top, group.bottom);
+    for (int button : {IDOK, IDCANCEL}) {
+        RECT r;
+        GetWindowRect(Item(button), &r);
+        EXPECT_LE(placed.bottom, r.top) << button;
+    }
+    EXPECT_EQ(Close(IDCANCEL), IDCANCEL);
 }
 
 TEST_F(SaverDialog, MinutesFieldStoredAsItsLeadingNumber) {
@@ -289,16 +343,16 @@ TEST_F(SaverDialog, MinutesFieldStoredAsItsLeadingNumber) {
         Click(IDC_SWITCH_OFF);
         SetWindowTextW(Item(IDC_MINUTES), c.typed);
         EXPECT_EQ(Close(IDOK), IDOK);
-        EXPECT_EQ(StoredText("DimlumeTime"), c.stored);
-        EXPECT_EQ(StoredText("Dimlume"), "1");
+        EXPECT_EQ(StoredSettingText("DimlumeTime"), c.stored);
+        EXPECT_EQ(StoredSettingText("Dimlume"), "1");
         dialog_ = nullptr;
     }
 }
 
 TEST_F(SaverDialog, CancelStoresNothing) {
-    StoreText("Dimlume", "1");
-    StoreText("DimlumeTime", "7abc");
-    StoreText("DimlumeStartTime", "not a time");
+    StoreSettingText("Dimlume", "1");
+    StoreSettingText("DimlumeTime", "7abc");
+    StoreSettingText("DimlumeStartTime", "not a time");
     ASSERT_NE(Open(), nullptr);
     // A time that does not parse leaves the picker at its present time: now.
     SYSTEMTIME now, shown = Time(IDC_START_TIME);
@@ -308,10 +362,10 @@ TEST_F(SaverDialog, CancelStoresNothing) {
     Click(IDC_ACTIVATION_STOPS);
     SetWindowTextW(Item(IDC_MINUTES), L"12");
     EXPECT_EQ(Close(IDCANCEL), IDCANCEL);
-    EXPECT_EQ(ValueCount(), 3u);
-    EXPECT_EQ(StoredText("Dimlume"), "1");
-    EXPECT_EQ(StoredText("DimlumeTime"), "7abc");
-    EXPECT_EQ(StoredText("DimlumeStartTime"), "not a time");
+    EXPECT_EQ(SettingsValueCount(), 3u);
+    EXPECT_EQ(StoredSettingText("Dimlume"), "1");
+    EXPECT_EQ(StoredSettingText("DimlumeTime"), "7abc");
+    EXPECT_EQ(StoredSettingText("DimlumeStartTime"), "not a time");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process.h"
+#include "saver_registry.h"
 #include "settings_store.h"
 #include "window_probe.h"
 
@@ -24,18 +25,6 @@ bool KeyExists()
         return false;
     RegCloseKey(key);
     return true;
-}
-
-DWORD ValueCount()
-{
-    HKEY key;
-    DWORD count = 0;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return ~0u;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
-                     nullptr);
-    RegCloseKey(key);
-    return count;
 }
 
 void Store(const char *name, DWORD type, const std::string &bytes)
@@ -77,7 +66,7 @@ TEST_F(SaverSettingsStore, FirstRunCreatesAnEmptyKeyAndYieldsTheDefaults) {
     SaverSettings s;  // all zero, times empty, as the static object before its first read
     ReadSettingsFromRegistry(s);
     EXPECT_TRUE(KeyExists());
-    EXPECT_EQ(ValueCount(), 0u);
+    EXPECT_EQ(SettingsValueCount(), 0u);
     EXPECT_EQ(s.m_bSwitchOff, 0);
     EXPECT_EQ(s.m_nSwitchOffMinutes, 20);
     EXPECT_EQ(s.m_bOnlyBetween, 0);
@@ -155,7 +144,7 @@ TEST_F(SaverSettingsStore, WritesEightTextValuesUnsignedAndReadsThemBack) {
     s.m_bActivationStops = 0;
     s.m_bMouseMoveStops = 1;
     WriteSettingsToRegistry(s);
-    EXPECT_EQ(ValueCount(), 8u);
+    EXPECT_EQ(SettingsValueCount(), 8u);
     struct Case { const char *name; const char *text; } cases[] = {
         {"Dimlume", "1"}, {"DimlumeTime", "4294967291"}, {"DimlumeBetween", "0"},
         {"DimlumeStartTime", "21:30:00"}, {"DimlumeEndTime", "not a time"}, {"DimlumeDisplayOff", "7"},
