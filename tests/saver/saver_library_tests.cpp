@@ -288,20 +288,26 @@ TEST(SaverLibraryRun, ConfigurationOwnerAndResult) {
 }
 
 TEST(SaverLibraryRun, RefusedCommandLinesEndWithMinusOne) {
-    HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                                nullptr);
-    ASSERT_NE(host, nullptr);
-    // A real window's number plus 2^32: cut down to a handle, it would name the host.
-    const std::string wrapped = "/p " + std::to_string(reinterpret_cast<uintptr_t>(host) + (1ull << 32));
-    for (const std::string &arguments : {std::string("/p 123"), std::string("/p"), std::string("/p 0"),
-                                         std::string("/a"), std::string("/A:5"), std::string("/x"), std::string("/1"),
-                                         wrapped}) {
+    for (const char *arguments : {"/p 123", "/p", "/p 0", "/a", "/A:5", "/x", "/1"}) {
         g_seen = Seen();
-        EXPECT_EQ(ScreenSaverMain(GetModuleHandleW(nullptr), arguments.c_str()), -1) << arguments;
+        EXPECT_EQ(ScreenSaverMain(GetModuleHandleW(nullptr), arguments), -1) << arguments;
         EXPECT_FALSE(g_seen.created) << arguments;
         EXPECT_EQ(g_seen.registerCalls, 0) << arguments;
     }
-    DestroyWindow(host);
+}
+
+// A real window's number plus 2^32: cut down to a handle it would name the
+// host, so the saver would run inside it. The host is made on the saver's
+// thread, as in the preview test above, so that such a run could be ended.
+TEST(SaverLibraryRun, PreviewNumberBeyond32BitsNamesNoWindow) {
+    SaverRun run([] {
+        HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                    nullptr, nullptr);
+        return "/p " + std::to_string(reinterpret_cast<uintptr_t>(host) + (1ull << 32));
+    });
+    ASSERT_TRUE(run.EndsWithin(5000));
+    EXPECT_EQ(run.Code(), -1);
+    EXPECT_FALSE(g_seen.created);
 }
 
 // GetMessage stand-ins: each call takes the next step of a script.
