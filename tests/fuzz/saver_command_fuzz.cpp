@@ -2,6 +2,7 @@
 // the first letter after blanks, "-" and "/", and a handle is exactly the
 // decimal digits at its place, when they fit 32 bits.
 #include <cstdlib>
+#include <string>
 #include "fuzz_check.h"
 #include "saver_command.h"
 
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         size_t count = 0;
         while (significant[count] >= '0' && significant[count] <= '9')
             ++count;
-        value = count <= 10 ? std::strtoull(significant, nullptr, 10) : 0;
+        // Only the digits: strtoull would skip blanks and read on after them.
+        value = count <= 10 ? std::strtoull(std::string(significant, count).c_str(), nullptr, 10) : 0;
         fits = count <= 10 && value <= 0xFFFFFFFFull;
     }
     FUZZ_CHECK(command.hasHandle == (hasDigit && fits));
