@@ -1,6 +1,26 @@
 # Common settings of everything we ship.
 function(touch_warnings target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra>)
+  touch_use_pch(${target} touch_pch)
+endfunction()
+
+# Every source parses <windows.h> and much of the standard library, which costs
+# more than most of our files themselves: one precompiled header, built once and
+# reused by every target compiled with the same options.
+function(touch_pch_target name)
+  add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra>)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+function(touch_use_pch target pch)
+  if(NOT TOUCH_PRECOMPILED_HEADERS OR NOT TARGET ${pch} OR target STREQUAL pch)
+    return()
+  endif()
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT reused)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
 endfunction()
 
 # touch_deliverable(<target> <file name>): exact output name, static runtime,
