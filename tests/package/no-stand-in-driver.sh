@@ -17,11 +17,15 @@ fi
 if cmake --build "$scratch" --target help | grep -q 'setup_program'; then
   echo "FAIL: a setup program without a driver package"; failed=1
 fi
-if configure -DTOUCH_DRIVER_PACKAGE_DIR="$src/sim/driver/package"; then
-  echo "FAIL: the simulated drivers' setup files were taken as the driver package"; failed=1
-elif ! grep -q "simulated drivers' setup files are no driver package" "$scratch.log"; then
-  echo "FAIL: refused without saying why"; cat "$scratch.log"; failed=1
-fi
-rm -rf "$scratch" "$scratch.log"
+# The simulated files where they are, and a copy of them elsewhere.
+mkdir -p "$scratch-copy" && cp "$src"/sim/driver/package/* "$scratch-copy/"
+for package in "$src/sim/driver/package" "$scratch-copy"; do
+  if configure -DTOUCH_DRIVER_PACKAGE_DIR="$package"; then
+    echo "FAIL: the simulated drivers' setup files in $package were taken as the driver package"; failed=1
+  elif ! grep -q "simulated drivers' setup files are no driver package" "$scratch.log"; then
+    echo "FAIL: refused without saying why"; cat "$scratch.log"; failed=1
+  fi
+done
+rm -rf "$scratch" "$scratch.log" "$scratch-copy"
 [ $failed -eq 0 ] && echo "ok: no setup program without a driver package, none with the simulated one"
 exit $failed
