@@ -8,6 +8,9 @@ LangString ProductName ${LANG_GERMAN} "VARNO Touch-Treiberpaket"
 LangString NeedAdmin ${LANG_ENGLISH} "Setup needs administrator rights. Please log on as an administrator and run it again."
 LangString NeedAdmin ${LANG_GERMAN} "Das Setup braucht Administratorrechte. Bitte melden Sie sich als Administrator an und starten Sie es erneut."
 
+LangString Needs64BitSetup ${LANG_ENGLISH} "This is the setup for 32-bit Windows, and this Windows is 64-bit. Nothing was installed.$\r$\n$\r$\nRun Varno-Setup-64bit.exe instead."
+LangString Needs64BitSetup ${LANG_GERMAN} "Dies ist das Setup für 32-Bit-Windows, dieses Windows ist aber 64-Bit. Es wurde nichts installiert.$\r$\n$\r$\nStarten Sie stattdessen Varno-Setup-64bit.exe."
+
 LangString HelperNotLoaded ${LANG_ENGLISH} "Setup cannot load its installation helper. Nothing was installed or removed."
 LangString HelperNotLoaded ${LANG_GERMAN} "Das Setup kann seine Installationshilfe nicht laden. Es wurde nichts installiert oder entfernt."
 

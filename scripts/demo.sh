@@ -8,7 +8,7 @@ root=$PWD
 
 usage() {
   cat <<'EOF'
-Usage: scripts/demo.sh [--frame infrared|resistive] [--screenshots DIR] [WHAT...]
+Usage: scripts/demo.sh [--frame infrared|resistive] [--screenshots DIR] [--dpi N] [WHAT...]
 
 WHAT (default: applet), one or more of:
   applet        the Control Panel applet "Touchscreen"
@@ -24,18 +24,25 @@ WHAT (default: applet), one or more of:
                 of every applet page (infrared and resistive frame, and the
                 debug page), the calibration screen, the saver dialog and
                 the tray dialog, in English and German, into DIR
+--dpi           the prefix's screen resolution in dots per inch (96 to 480;
+                144 is a display at 150 %)
 Needs 64-bit Wine and, without --screenshots, a display (DISPLAY). Like
 scripts/test.sh it installs missing build packages (run as root).
 EOF
 }
 
-frame=infrared; shots=""; what=()
+frame=infrared; shots=""; dpi=""; what=()
 # An option without its value ends here: "shift 2" would not shift and loop.
 value() { [ -n "${2:-}" ] || { usage; exit 2; }; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --frame) value "$@"; frame="$2"; shift 2 ;;
     --screenshots) value "$@"; shots="$2"; shift 2 ;;
+    --dpi)
+      value "$@"
+      case "$2" in *[!0-9]*) usage; exit 2 ;; esac
+      [ "$2" -ge 96 ] && [ "$2" -le 480 ] || { usage; exit 2; }
+      dpi="$2"; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     mode)
       case "${2:-}" in dynamic|static|off) ;; *) usage; exit 2 ;; esac
@@ -58,7 +65,7 @@ scripts/deps.sh test || exit 1
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache} CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 command -v ccache >/dev/null || unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 cmake --preset test >/dev/null || exit 1
-cmake --build --preset test --target setup_program simdemo zarvixsim cpl_open || exit 1
+cmake --build --preset test --target setup_program simdemo zarvixsim || exit 1
 
 build="$root/build/test"
 demo="$root/build/demo"
@@ -95,6 +102,9 @@ if [ -n "$shots" ]; then
   # No window manager under Xvfb: Wine draws the frames itself, without waits.
   timeout 60 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 fi
+if [ -n "$dpi" ]; then
+  timeout 60 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+fi
 "$WINESERVER" -p >/dev/null 2>&1 &
 server_pid=$!
 
@@ -108,7 +118,7 @@ timeout 60 "$WINE" "$bin/simdemo.exe" port 3 || { echo "cannot make the COM3 dev
 timeout 60 "$WINE" "$bin/simdemo.exe" frame "$type" || { echo "simulated driver not reachable"; exit 1; }
 
 echo "installing the package with the setup program ($frame frame, type $type)"
-timeout 300 "$WINE" "$bin/Varno-Setup.exe" /S
+timeout 300 "$WINE" "$bin/Varno-Setup-64bit.exe" /S
 rc=$?
 [ $rc -eq 0 ] || { echo "setup program ended with $rc"; exit 1; }
 
@@ -136,10 +146,8 @@ start() {
 }
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
-# Wine's control.exe and Control_RunDLL do not open the applet's sheet (see
-# the README): the test build's cpl_open.exe sends the messages the Control
-# Panel sends on a double-click. Prints the Linux process id.
-open_applet() { start "$bin/cpl_open.exe" 'C:\windows\system32\Corvane.cpl'; }
+# The Control Panel opens the applet. Prints the Linux process id.
+open_applet() { start 'C:\windows\system32\control.exe' 'C:\windows\system32\Corvane.cpl'; }
 
 open_item() {
   case "$1" in
@@ -214,7 +222,7 @@ take_screenshots() {
     [ $lang = de ] && wine_lang=de_DE || wine_lang=en_US
     echo "pictures ($lang):"
     # The setup program's message on what it found.
-    pid=$(start "$bin/Varno-Setup.exe"); shot "VARNO touch driver package|Installation von VARNO" "setup-$lang"; stop "$pid"
+    pid=$(start "$bin/Varno-Setup-64bit.exe"); shot "VARNO touch driver package|Installation von VARNO" "setup-$lang"; stop "$pid"
     pid=$(start "$program\\Brennik.exe"); shot "Touch Click Swap" "tray-$lang"; stop "$pid"
     if [ $lang = de ]; then  # the calibration program speaks German only
       pid=$(start 'C:\windows\system32\Orvenda.exe'); shot "Orvenda" "calibration"; stop "$pid"

@@ -4,13 +4,14 @@
 # bookworm.
 set -euo pipefail
 build_pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools binutils-mingw-w64-i686)
+# The 64-bit set.
+build_pkgs+=(g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
 # The setup program (makensis); the tests build it too.
 build_pkgs+=(nsis)
-# Tests: the x86_64 cross compiler (the rig runs 64-bit Wine), GoogleTest's
-# sources, Wine, a virtual display, Python for the simulated frame, xdotool for
+# Tests: GoogleTest's sources, Wine, a virtual display, Python for the simulated frame, xdotool for
 # real X input (low-level hooks see nothing else), and clang with its sanitizer
 # and libFuzzer runtimes (and symbolizer) for the fuzz targets.
-test_pkgs=(g++-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth python3 xdotool
+test_pkgs=(googletest wine wine64 xvfb xauth python3 xdotool
            clang libclang-rt-14-dev llvm-14)
 # The 32-bit run: 32-bit Wine from the i386 architecture.
 test32_pkgs=(wine32:i386)

@@ -2,7 +2,9 @@
 ; through the installation helper before anything is installed, installs
 ; the files and the drivers, and registers an uninstaller that removes the
 ; drivers before the files. Built by setup/program/CMakeLists.txt, which
-; defines TARGET, VERSION, BIN_DIR, HELPER_DIR, DRIVER_DIR, FILES_NSH, RESOURCES and OUT_FILE.
+; defines TARGET, VERSION, BIN_DIR, BIN32_DIR (the 32-bit Pellux.dll
+; of the 64-bit setup program), HELPER_DIR, DRIVER_DIR, FILES_NSH, RESOURCES,
+; SETUP_NAME and OUT_FILE.
 
 Unicode true
 Target ${TARGET}
@@ -10,6 +12,7 @@ SetCompressor /SOLID lzma
 
 !include MUI2.nsh
 !include LogicLib.nsh
+!include x64.nsh
 !include "${FILES_NSH}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Varno"
@@ -17,7 +20,11 @@ SetCompressor /SOLID lzma
 
 Name "$(ProductName)"
 OutFile "${OUT_FILE}"
-InstallDir "$PROGRAMFILES\Tessarin\Varno"
+!if ${TARGET} == amd64-unicode
+  InstallDir "$PROGRAMFILES64\Tessarin\Varno"
+!else
+  InstallDir "$PROGRAMFILES\Tessarin\Varno"
+!endif
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 ShowInstDetails show
@@ -41,7 +48,7 @@ VIFileVersion "${VERSION}.0"
   VIAddVersionKey /LANG=${lang} "FileDescription" "$(ProductName)"
   VIAddVersionKey /LANG=${lang} "FileVersion" "${VERSION}"
   VIAddVersionKey /LANG=${lang} "ProductVersion" "${VERSION}"
-  VIAddVersionKey /LANG=${lang} "OriginalFilename" "Varno-Setup.exe"
+  VIAddVersionKey /LANG=${lang} "OriginalFilename" "${SETUP_NAME}"
 !macroend
 !insertmacro VersionKeys ${LANG_ENGLISH}
 !insertmacro VersionKeys ${LANG_GERMAN}
@@ -55,10 +62,10 @@ Var FilesNotWritten  ; one line per file that could not be written, or ""
 
 ; A file in use cannot be replaced; without /S NSIS offers Retry, and
 ; Ignore or a silent run leave the error flag, noted here.
-!macro PackageFile dir file
+!macro PackageFile dir source file
   SetOutPath "${dir}"
   ClearErrors
-  File "${BIN_DIR}/${file}"
+  File "${source}/${file}"
   ${If} ${Errors}
     StrCpy $FilesNotWritten "$FilesNotWritten$\r$\n${dir}\${file}"
   ${EndIf}
@@ -86,7 +93,22 @@ Var FilesNotWritten  ; one line per file that could not be written, or ""
   !insertmacro StopSetup "${un}" 2
 !macroend
 
+; The 32-bit setup program on 64-bit Windows would install the 32-bit set
+; into SysWOW64, where the 64-bit Control Panel and programs do not find it,
+; and could not install the drivers (a 32-bit process cannot). (A 64-bit
+; setup program does not start on 32-bit Windows at all.)
+!macro RequireMatchingWindows
+  !if ${TARGET} != amd64-unicode
+    ${If} ${RunningX64}
+      MessageBox MB_OK|MB_ICONSTOP "$(Needs64BitSetup)" /SD IDOK
+      SetErrorLevel 216  ; ERROR_EXE_MACHINE_TYPE_MISMATCH
+      Quit
+    ${EndIf}
+  !endif
+!macroend
+
 Function .onInit
+  !insertmacro RequireMatchingWindows
   !insertmacro RequireAdmin ""
 
   ; The driver package goes into the folder the helper runs in.

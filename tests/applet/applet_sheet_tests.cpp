@@ -82,7 +82,8 @@ TEST(CplMessages, AnswersAsTheTableSays)
         UINT message;
         LONG result;
     } cases[] = {{CPL_INIT, 1}, {CPL_GETCOUNT, 1}, {CPL_SELECT, 1}, {CPL_STOP, 1},
-                 {CPL_EXIT, 0}, {CPL_STARTWPARMSA, 1}, {12345, 1}};
+                 {CPL_EXIT, 0}, {CPL_STARTWPARMSA, 0}, {CPL_STARTWPARMSW, 0},
+                 {11, 1}, {12345, 1}};
     for (const auto &c : cases)
         EXPECT_EQ(host.Send(c.message), c.result) << c.message;
     NEWCPLINFOA untouched;

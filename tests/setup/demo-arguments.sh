@@ -20,5 +20,8 @@ mode
 mode sideways
 tray mode
 aplet
+--dpi
+--dpi 95
+--dpi 1.5
 CASES
 exit $failed

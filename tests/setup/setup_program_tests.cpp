@@ -21,7 +21,7 @@ const char kBusId[] = "root\\Olbrec";
 const int kFramePort = 13;
 
 struct PackageFile {
-    std::string folder;  // "system" or "program"
+    std::string folder;  // "system", "program" or "syswow64"
     std::string name;
 };
 
@@ -36,7 +36,10 @@ std::vector<PackageFile> ListedFiles()
         std::string kind, name;
         if (!(words >> kind) || kind[0] == '#')
             continue;
-        if ((kind == "system" || kind == "program") && words >> name)
+        // The 32-bit system folder of 64-bit Windows gets files from the 64-bit setup program only.
+        if (kind == "syswow64" && sizeof(void *) == 4)
+            continue;
+        if ((kind == "system" || kind == "program" || kind == "syswow64") && words >> name)
             files.push_back({kind, name});
     }
     return files;
@@ -54,14 +57,38 @@ std::string ProgramDir()
     GetEnvironmentVariableA("ProgramFiles", dir, sizeof dir);
     return std::string(dir) + "\\Tessarin\\Varno";
 }
+std::string WindowsDir()
+{
+    char dir[MAX_PATH];
+    GetWindowsDirectoryA(dir, sizeof dir);
+    return dir;
+}
 std::string InstalledPath(const PackageFile &f)
 {
+    if (f.folder == "syswow64")
+        return WindowsDir() + "\\SysWOW64\\" + f.name;
     return (f.folder == "system" ? SystemDir() : ProgramDir()) + "\\" + f.name;
 }
-std::string BuiltPath(const std::string &name)
+std::string BuiltPath(const PackageFile &f)
 {
-    std::wstring path = BesideTest(std::wstring(name.begin(), name.end()));
+    if (f.folder == "syswow64")
+        return std::string(SETUP_BIN32_DIR) + "/" + f.name;
+    std::wstring path = BesideTest(std::wstring(f.name.begin(), f.name.end()));
     return std::string(path.begin(), path.end());
+}
+// The machine type in a PE file's header, 0 when unreadable.
+WORD MachineOf(const std::string &path)
+{
+    std::string image = ReadFileText(path);
+    if (image.size() < 0x40)
+        return 0;
+    DWORD header = 0;
+    memcpy(&header, &image[0x3C], sizeof header);
+    WORD machine = 0;
+    if (header + 6 > image.size() || image.compare(header, 4, std::string("PE\0\0", 4)) != 0)
+        return 0;
+    memcpy(&machine, &image[header + 4], sizeof machine);
+    return machine;
 }
 bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 std::string ToUtf8(const std::wstring &text)
@@ -175,7 +202,7 @@ protected:
     }
     RunResult Setup(const std::wstring &arguments)
     {
-        return RunAnswering(CommandBesideTest(L"Varno-Setup.exe") + arguments, 120000);
+        return RunAnswering(CommandBesideTest(SETUP_NAME) + arguments, 120000);
     }
     // Every listed file is installed as it was built.
     void ExpectFilesInstalled()
@@ -183,7 +210,7 @@ protected:
         std::vector<PackageFile> files = ListedFiles();
         ASSERT_GE(files.size(), 4u);
         for (const PackageFile &f : files)
-            EXPECT_TRUE(ReadFileText(InstalledPath(f)) == ReadFileText(BuiltPath(f.name))) << f.name;
+            EXPECT_TRUE(ReadFileText(InstalledPath(f)) == ReadFileText(BuiltPath(f))) << f.name;
     }
     // Runs the registered quiet uninstall command. The uninstaller hands over
     // to a copy of itself and ends at once; the copy's temporary folder goes last.
@@ -263,7 +290,7 @@ TEST_F(SetupProgramTest, CancelAtTheFoundFrameInstallsNothing)
 {
     Frame("frame 41");
     ChildProcess setup;
-    ASSERT_TRUE(setup.Start(CommandBesideTest(L"Varno-Setup.exe")));
+    ASSERT_TRUE(setup.Start(CommandBesideTest(SETUP_NAME)));
     HWND found = WaitForOtherDialog(setup.pid(), nullptr, 60000);
     ASSERT_NE(found, nullptr);
     std::string text = ToUtf8(ReadMessageBox(found).text);
@@ -284,6 +311,11 @@ TEST_F(SetupProgramTest, SilentInstallationWithFrame)
     EXPECT_TRUE(run.boxes.empty());
 
     ExpectFilesInstalled();
+    // The touch API for the programs of both kinds on 64-bit Windows.
+    if (sizeof(void *) == 8) {
+        EXPECT_EQ(MachineOf(SystemDir() + "\\Pellux.dll"), IMAGE_FILE_MACHINE_AMD64);
+        EXPECT_EQ(MachineOf(WindowsDir() + "\\SysWOW64\\Pellux.dll"), IMAGE_FILE_MACHINE_I386);
+    }
     EXPECT_EQ(LeftTempFolders(), 0);
     std::string uninstaller = ProgramDir() + "\\Uninstall.exe";
     EXPECT_TRUE(Exists(uninstaller));
