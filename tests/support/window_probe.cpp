@@ -5,17 +5,16 @@ namespace {
 
 struct Search {
     DWORD pid;
+    const std::function<bool(HWND)> *match;
     HWND found;
 };
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM param)
+BOOL CALLBACK FindMatching(HWND window, LPARAM param)
 {
     Search *search = reinterpret_cast<Search *>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    char cls[32] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid == search->pid && std::strcmp(cls, "#32770") == 0) {
+    if (pid == search->pid && (*search->match)(window)) {
         search->found = window;
         return FALSE;
     }
@@ -32,11 +31,20 @@ BOOL CALLBACK CollectText(HWND child, LPARAM param)
 
 }  // namespace
 
+HWND FindTopWindow(DWORD pid, const std::function<bool(HWND)> &match)
+{
+    Search search = {pid, &match, nullptr};
+    EnumWindows(FindMatching, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND DialogOf(DWORD pid)
 {
-    Search search = {pid, nullptr};
-    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindTopWindow(pid, [](HWND window) {
+        char cls[32] = "";
+        GetClassNameA(window, cls, sizeof cls);
+        return std::strcmp(cls, "#32770") == 0;
+    });
 }
 
 std::vector<std::string> ChildTexts(HWND window)
