@@ -77,3 +77,17 @@ DebugHandOver::~DebugHandOver()
     if (memoryBox)
         ::CloseHandle(memoryBox);
 }
+
+void DebugHandOver::AskForBox()
+{
+    ::InterlockedIncrement(&boxesAsked);
+    ::ReleaseSemaphore(memoryBox, 1, nullptr);
+}
+
+bool DebugHandOver::TakeAskedBox()
+{
+    if (boxesAsked == 0 || ::WaitForSingleObject(memoryBox, 0) != WAIT_OBJECT_0)
+        return false;
+    ::InterlockedDecrement(&boxesAsked);
+    return true;
+}

@@ -41,7 +41,8 @@ private:
 
 // What the page and its reader share besides the lines: `stop` (manual
 // reset) ends a request that waits; each release of `memoryBox` asks the
-// reader for one "Insufficient Memory" box.
+// reader for one "Insufficient Memory" box, and `boxesAsked` counts them, so
+// that the reader need not ask the semaphore after every event.
 class DebugHandOver {
 public:
     DebugHandOver();
@@ -53,4 +54,9 @@ public:
     DebugLineQueue lines;
     HANDLE stop;
     HANDLE memoryBox;
+    volatile LONG boxesAsked = 0;
+
+    // Page side: one more box. Reader side: takes one asked box, if any.
+    void AskForBox();
+    bool TakeAskedBox();
 };

@@ -22,7 +22,7 @@ void ShowMemoryBox(DebugThreadBlock *block)
 // and waits until it is closed.
 void ShowMemoryBoxesAsked(DebugThreadBlock *block)
 {
-    while (::WaitForSingleObject(block->handOver->memoryBox, 0) == WAIT_OBJECT_0)
+    while (block->handOver->TakeAskedBox())
         ShowMemoryBox(block);
 }
 
@@ -53,7 +53,7 @@ bool ReadEvent(HANDLE device, DWORD code, BYTE *record, DWORD size, OVERLAPPED *
     DWORD returned = 0;
     if (!pending)
         return ::DeviceIoControl(device, code, nullptr, 0, record, size, &returned, nullptr) != FALSE;
-    ::ResetEvent(pending->hEvent);
+    // The request itself clears the event.
     if (::DeviceIoControl(device, code, nullptr, 0, record, size, &returned, pending))
         return true;
     if (::GetLastError() != ERROR_IO_PENDING)
@@ -62,6 +62,7 @@ bool ReadEvent(HANDLE device, DWORD code, BYTE *record, DWORD size, OVERLAPPED *
     for (;;) {
         DWORD woke = ::WaitForMultipleObjects(3, waits, FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0 + 2) {
+            ::InterlockedDecrement(&block->handOver->boxesAsked);
             ShowMemoryBox(block);
             continue;
         }
@@ -155,7 +156,7 @@ void ShowQueuedLines(DebugThreadBlock *block)
         std::wstring text(line.text, line.text + strlen(line.text));
         if (list.AddString(text) == LB_ERRSPACE) {
             list.ResetContent();
-            ::ReleaseSemaphore(block->handOver->memoryBox, 1, nullptr);
+            block->handOver->AskForBox();
         }
     }
     int count = list.GetCount();

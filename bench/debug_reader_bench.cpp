@@ -85,7 +85,6 @@ double DriverAlone(SimDriver &sim, bool wait, int count, bool overlapped)
                 served += DeviceIoControl(device, kReadIrEvent, nullptr, 0, out, 3, &returned, nullptr) != FALSE;
                 continue;
             }
-            ResetEvent(pending.hEvent);
             BOOL ok = DeviceIoControl(device, kReadIrEvent, nullptr, 0, out, 3, &returned, &pending);
             if (!ok && GetLastError() == ERROR_IO_PENDING)
                 ok = GetOverlappedResult(device, &pending, &returned, TRUE);
