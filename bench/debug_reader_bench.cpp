@@ -1,7 +1,8 @@
 // The debug page's event reader against the simulated driver, in both of its
 // modes: an event request that finds no event fails at once (an endless
 // record keeps one always ready), or is held until one is pushed (a thread
-// pushes them). For each: the driver's rate alone, the events the page lists
+// pushes them). For each: the driver's rate alone (before and after the
+// page, since the machine's load varies), the events the page lists
 // per second, their ratio, events sent against lines listed, and the longest
 // time the page takes to answer a message meanwhile. Run through bench/run.sh.
 #include <windows.h>
@@ -201,15 +202,21 @@ int main(int argc, char **argv)
                              : "driver fails at once when it has no event (an endless record)");
         debug_sim::SetEndlessEvent(wait ? nullptr : kRecord, wait ? 0 : 3);
         debug_sim::SetEventWait(wait);
-        double alone = DriverAlone(sim, wait, wait ? count : 2000, false);
-        double aloneOverlapped = DriverAlone(sim, wait, wait ? count : 2000, true);
+        // The machine's load changes from moment to moment: the driver alone
+        // is timed just before and just after the page, and the mean counts.
+        const int aloneCount = wait ? count / 2 : 2000;
+        double aloneBefore = DriverAlone(sim, wait, aloneCount, false);
+        double aloneOverlapped = DriverAlone(sim, wait, aloneCount, true);
         PageRun run;
-        if (!RunPage(sim, wait, seconds, count, &run)) {
+        bool opened = RunPage(sim, wait, seconds, count, &run);
+        double aloneAfter = DriverAlone(sim, wait, aloneCount, false);
+        double alone = (aloneBefore + aloneAfter) / 2;
+        if (!opened) {
             printf("sheet or debug page did not open\n");
             result = 1;
         } else {
-            printf("  driver alone: %.0f requests/s (overlapped, as the page asks: %.0f)\n", alone,
-                   aloneOverlapped);
+            printf("  driver alone: %.0f requests/s (%.0f before the page, %.0f after; overlapped, as the page "
+                   "asks: %.0f)\n", alone, aloneBefore, aloneAfter, aloneOverlapped);
             printf("  page: %.0f events/s listed, ratio %.2f\n", run.rate, alone > 0 ? run.rate / alone : 0.0);
             printf("  events sent %ld, lines listed %ld (%s)\n", run.sent, run.listed,
                    run.sent == run.listed ? "equal" : "DIFFERENT");
