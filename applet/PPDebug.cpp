@@ -1,68 +1,15 @@
 #include "PPDebug.h"
-#include <string>
 #include "applet_state.h"
 #include "debug_events.h"
-#include "device.h"
 #include "driver_access.h"
 #include "records.h"
 
 namespace {
 
-BOOL(WINAPI *g_beep)(UINT) = nullptr;
-
-void Beep() { (g_beep ? g_beep : ::MessageBeep)(MB_OK); }
-
 const int kTabStops[] = {7, 25, 31, 49, 55, 75};
 
-// Feeds the reader's lines into the list. Drawing a list line by line costs
-// far more than reading an event, so while events come back to back the list
-// does not draw; it draws again, with its last line selected, whenever the
-// driver has no event ready and at least every kShowEveryMs.
-class ListFeeder {
-public:
-    explicit ListFeeder(DebugThreadBlock *block) : block_(block) {}
-    ~ListFeeder() { Show(); }
-    ListFeeder(const ListFeeder &) = delete;
-    ListFeeder &operator=(const ListFeeder &) = delete;
-
-    // A full list is emptied and says so.
-    void Add(const char *line)
-    {
-        CListBox &list = *block_->list;
-        if (!held_) {
-            list.SendMessage(WM_SETREDRAW, FALSE);
-            held_ = true;
-            heldSince_ = ::GetTickCount();
-        }
-        std::wstring text(line, line + strlen(line));
-        if (list.AddString(text) == LB_ERRSPACE) {
-            list.ResetContent();
-            Show();
-            ::MessageBoxW(list.m_hWnd, L"Insufficient Memory", L"Touch - Debug", MB_OK | MB_ICONWARNING);
-        } else if (::GetTickCount() - heldSince_ >= kShowEveryMs) {
-            Show();
-        }
-    }
-
-    void Show()
-    {
-        if (!held_)
-            return;
-        held_ = false;
-        CListBox &list = *block_->list;
-        int count = list.GetCount();
-        if (count > 0)
-            list.SetCurSel(count - 1);
-        list.SendMessage(WM_SETREDRAW, TRUE);
-        ::InvalidateRect(list.m_hWnd, nullptr, TRUE);
-    }
-
-private:
-    static constexpr DWORD kShowEveryMs = 50;
-    DebugThreadBlock *block_;
-    bool held_ = false;
-    DWORD heldSince_ = 0;
-};
+constexpr DWORD kShowEveryMs = 25;
+constexpr UINT_PTR kShowTimer = 1;
 
 BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
 {
@@ -72,51 +19,6 @@ BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
 
 } // namespace
 
-void SetDebugBeepForTest(BOOL(WINAPI *beep)(UINT)) { g_beep = beep; }
-
-UINT EventReaderThread(void *parameter)
-{
-    DebugThreadBlock *block = static_cast<DebugThreadBlock *>(parameter);
-    block->list->ResetContent();
-    PlatformKind platform = GetPlatformKind();
-    if (platform == PLATFORM_UNSUPPORTED) {
-        ShowErrorMessage(IDS_WRONG_WINDOWS);
-        return 0;
-    }
-    OpenMode mode = DeviceOpenMode(platform, false);
-    HANDLE device = ::CreateFileA(mode.path, mode.access, mode.share, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (device == INVALID_HANDLE_VALUE)
-        return 0;
-    bool infrared = IsInfraredType(TouchTypeOf(Applet()));
-    DWORD code = RequestCode(infrared ? IOCTL_TOUCH_READ_IR_EVENT : IOCTL_TOUCH_READ_RESISTIVE_EVENT, platform);
-    DWORD size = EventRecordSize(infrared);
-    {
-        ListFeeder feeder(block);
-        while (block->run) {
-            BYTE record[EVENT_RECORD_MAX] = {};
-            DWORD returned = 0;
-            if (!::DeviceIoControl(device, code, nullptr, 0, record, size, &returned, nullptr)) {
-                feeder.Show();
-                continue;  // no event yet: ask again at once
-            }
-            EventOutcome outcome = InterpretEvent(record, infrared, block->exitBeep != 0);
-            if (outcome.overrun) {
-                Beep();
-                block->overrun->EnableWindow(TRUE);
-                block->overrun->SetCheck(BST_CHECKED);
-                feeder.Add(kOverrunLine);
-            }
-            if (!outcome.showLine)
-                continue;
-            if (outcome.exitBeep)
-                Beep();
-            feeder.Add(outcome.line);
-        }
-    }
-    ::CloseHandle(device);
-    return 0;
-}
-
 const MessageMapEntry PPDebug::messageEntries[] = {
     MapCommand(IDC_DEBUG_START, BN_CLICKED, Handler<&PPDebug::OnStart>),
     MapCommand(IDC_DEBUG_RESET, BN_CLICKED, Handler<&PPDebug::OnResetButton>),
@@ -125,12 +27,14 @@ const MessageMapEntry PPDebug::messageEntries[] = {
     MapCommand(IDC_OVERRUN, BN_CLICKED, Handler<&PPDebug::OnOverrunClicked>),
     MapMessage(WM_PAINT, Handler<&PPDebug::OnPaint>),
     MapMessage(WM_DESTROY, Handler<&PPDebug::OnDestroy>),
+    MapMessage(WM_DEBUG_LINES, Handler<&PPDebug::OnLinesReady>),
+    MapMessage(WM_TIMER, Handler<&PPDebug::OnTimer>),
 };
 IMPLEMENT_MESSAGE_MAP(PPDebug, CPropertyPage)
 
 PPDebug::~PPDebug()
 {
-    ::InterlockedExchange(&m_block.run, 0);
+    StopReader(&m_block);
 }
 
 void PPDebug::DoDataExchange(CDataExchange &dx)
@@ -153,6 +57,8 @@ BOOL PPDebug::OnInitDialog()
     m_block.list = &m_list;
     m_block.overrun = &m_overrun;
     m_block.exitBeep = 0;
+    m_block.page = m_hWnd;
+    m_block.handOver = &m_handOver;
     ::InterlockedExchange(&m_block.run, 0);
     m_commandFont = static_cast<HFONT>(::GetStockObject(OEM_FIXED_FONT));
     m_command.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_commandFont), TRUE);
@@ -167,9 +73,13 @@ void PPDebug::OnReset()
 
 void PPDebug::OnStart()
 {
-    // A reader told to stop may still be in its last request; let it end
-    // first, so that the new run flag never brings it back.
+    // A reader told to stop may still be ending its last request (which
+    // Stop cancelled); let it end first, so that the new run flag never
+    // brings it back.
     EndReader();
+    if (!m_handOver.ok())
+        return;
+    ::ResetEvent(m_handOver.stop);
     m_block.exitBeep = m_exitBeep.GetCheck() == BST_CHECKED ? 1 : 0;
     ::InterlockedExchange(&m_block.run, 1);
     if (!m_reader.Start(EventReaderThread, &m_block, THREAD_PRIORITY_HIGHEST)) {
@@ -181,9 +91,40 @@ void PPDebug::OnStart()
     m_stop.EnableWindow(TRUE);
 }
 
+void PPDebug::OnLinesReady()
+{
+    DWORD since = ::GetTickCount() - m_shownAt;
+    if (since >= kShowEveryMs) {
+        ShowLines();
+    } else if (!m_showPending) {
+        m_showPending = ::SetTimer(m_hWnd, kShowTimer, kShowEveryMs - since, nullptr) != 0;
+        if (!m_showPending)
+            ShowLines();
+    }
+}
+
+void PPDebug::OnTimer(UINT id)
+{
+    if (id != kShowTimer) {
+        Default();
+        return;
+    }
+    ShowLines();
+}
+
+void PPDebug::ShowLines()
+{
+    if (m_showPending) {
+        ::KillTimer(m_hWnd, kShowTimer);
+        m_showPending = false;
+    }
+    ShowQueuedLines(&m_block);
+    m_shownAt = ::GetTickCount();
+}
+
 void PPDebug::OnStop()
 {
-    ::InterlockedExchange(&m_block.run, 0);
+    StopReader(&m_block);
     m_stop.EnableWindow(FALSE);
     m_start.EnableWindow(TRUE);
     m_exitBeep.EnableWindow(TRUE);
@@ -235,7 +176,7 @@ void PPDebug::OnDestroy()
 
 void PPDebug::EndReader()
 {
-    ::InterlockedExchange(&m_block.run, 0);
+    StopReader(&m_block);
     HANDLE thread = m_reader.m_hThread;
     while (thread && ::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
         // The reader may be waiting in its memory box, which would hold it forever.

@@ -3,21 +3,7 @@
 #pragma once
 #include "classlib.h"
 #include "corvane_ids.h"
-
-// Shared between the page and its reader; only `run` and `exitBeep` are
-// written by the page while the reader runs.
-struct DebugThreadBlock {
-    CListBox *list;
-    CButton *overrun;
-    LONG exitBeep;      // 1 when "EXIT Beep" was checked at start
-    volatile LONG run;  // 1 while the reader is to go on; written with interlocked calls
-};
-
-// The reader: polls the driver's event request until `run` is cleared. Returns 0.
-UINT EventReaderThread(void *block);
-
-// Test seam: the beep of overruns and EXIT events (nullptr: MessageBeep).
-void SetDebugBeepForTest(BOOL(WINAPI *beep)(UINT type));
+#include "event_reader.h"
 
 class PPDebug : public CPropertyPage {
 public:
@@ -37,6 +23,7 @@ private:
     CButton m_overrun, m_exitBeep, m_stop, m_start;
     CEdit m_command;
     CListBox m_list;
+    DebugHandOver m_handOver;  // outlives the reader, which is joined first
     CWinThread m_reader;
 
     void OnStart();
@@ -46,6 +33,13 @@ private:
     void OnOverrunClicked();
     void OnPaint();
     void OnDestroy();
+    // The reader's lines go into the list at most every kShowEveryMs: each
+    // batch costs one drawing of the list, however many lines it holds.
+    void OnLinesReady();
+    void OnTimer(UINT id);
+    void ShowLines();
+    DWORD m_shownAt = 0;
+    bool m_showPending = false;
     // Ends the reader and waits for it, answering what it sends meanwhile.
     void EndReader();
     void FlashCommandField();

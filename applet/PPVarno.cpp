@@ -30,14 +30,18 @@ BOOL PPVarno::OnSetActive()
     return CPropertyPage::OnSetActive();
 }
 
+// An empty label (as the templates ship them) opens nothing: the shell
+// would be handed an empty file or a bare "mailto://".
 void PPVarno::OnWebClicked()
 {
     std::wstring address = m_web.GetWindowText();
-    CurrentOpenLink()(m_hWnd, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (!address.empty())
+        CurrentOpenLink()(m_hWnd, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void PPVarno::OnMailClicked()
 {
-    std::wstring address = L"mailto://" + m_mail.GetWindowText();
-    CurrentOpenLink()(m_hWnd, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    std::wstring address = m_mail.GetWindowText();
+    if (!address.empty())
+        CurrentOpenLink()(m_hWnd, L"open", (L"mailto://" + address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -55,24 +55,14 @@ bool ReadDriverSettings(DriverSettings *settings)
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
-    struct Field {
-        const char *name;
-        BYTE *target;
-    };
-    const Field fields[] = {
-        {"COMPortX", &settings->comPort},         {"DisplayIntensity", &settings->intensity},
-        {"DisplayContrast", &settings->contrast}, {"DimlumeDelay", &settings->dimlumeDelay},
-        {"IRLineTimeout", &settings->lineTimeout}, {"TouchMode", &settings->touchMode},
-        {"WideTouchArea", &settings->wideTouchArea}, {"BuzzerLength", &settings->buzzerLength},
-    };
-    for (const Field &field : fields) {
+    ForEachDriverValue(*settings, [&](const char *name, BYTE &target) {
         char buffer[11];
-        if (!ReadShortValue(key, field.name, buffer))
-            continue;
-        *field.target = static_cast<BYTE>(buffer[0]);
-        if (field.target == &settings->intensity)
+        if (!ReadShortValue(key, name, buffer))
+            return;
+        target = static_cast<BYTE>(buffer[0]);
+        if (&target == &settings->intensity)
             settings->intensity = IntensityFrom(settings->intensity);
-    }
+    });
     RegCloseKey(key);
     return true;
 }

@@ -21,6 +21,22 @@ struct DriverSettings {
     BYTE wideTouchArea = 0;
     BYTE buzzerLength = 5;
 };
+// Calls `visit(name, member)` for each of the driver's Parameters values the
+// sheet reads, in the order it reads them. Any record with members of these
+// names will do (the settings above, a test's values to write).
+template <class Values, class Visit>
+void ForEachDriverValue(Values &values, Visit visit)
+{
+    visit("COMPortX", values.comPort);
+    visit("DisplayIntensity", values.intensity);
+    visit("DisplayContrast", values.contrast);
+    visit("DimlumeDelay", values.dimlumeDelay);
+    visit("IRLineTimeout", values.lineTimeout);
+    visit("TouchMode", values.touchMode);
+    visit("WideTouchArea", values.wideTouchArea);
+    visit("BuzzerLength", values.buzzerLength);
+}
+
 // False when the Parameters key cannot be opened; values missing from the
 // key keep what `settings` held.
 bool ReadDriverSettings(DriverSettings *settings);

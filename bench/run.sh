@@ -7,8 +7,9 @@ export TOUCH_BUILD_DIR="$PWD/build/test"
 tests/rig/prepare.sh "$TOUCH_BUILD_DIR" >/dev/null || exit 1
 program="$1"; shift
 case "$program" in
-  # The saver's benchmark opens windows and drives real X input: a virtual display for it.
-  saver_bench)
+  # The saver's benchmark opens windows and drives real X input, the debug
+  # reader's opens the applet's sheet: a virtual display for them.
+  saver_bench|debug_reader_bench)
     for n in $(seq 90 120); do
       [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=$n; break; }
     done

@@ -116,14 +116,19 @@ int CPropertySheet::GetPageIndex(const CPropertyPage *page) const
     return -1;
 }
 
-void CPropertySheet::AddPage(CPropertyPage *page)
+bool CPropertySheet::AddPage(CPropertyPage *page)
 {
-    m_pages.push_back(page);
     if (m_hWnd) {
         HPROPSHEETPAGE handle = ::CreatePropertySheetPageW(&page->m_psp);
-        if (handle)
-            ::SendMessageW(m_hWnd, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(handle));
+        if (!handle)
+            return false;
+        if (!::SendMessageW(m_hWnd, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(handle))) {
+            ::DestroyPropertySheetPage(handle);
+            return false;
+        }
     }
+    m_pages.push_back(page);
+    return true;
 }
 
 CPropertyPage *CPropertySheet::GetActivePage() const

@@ -59,8 +59,9 @@ public:
     explicit CPropertySheet(const std::wstring &caption, HWND parent = nullptr, UINT selectPage = 0);
     ~CPropertySheet() override;
 
-    // Adds a page; on an open sheet the page appears at once.
-    void AddPage(CPropertyPage *page);
+    // Adds a page; on an open sheet the page appears at once. False when the
+    // open sheet refused it: then it is neither shown nor counted.
+    bool AddPage(CPropertyPage *page);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage *GetPage(int index) const { return m_pages[static_cast<size_t>(index)]; }
     int GetPageIndex(const CPropertyPage *page) const;

@@ -80,6 +80,11 @@ typedef struct SimJournal {
    with an endless record set, an empty queue answers that record instead. */
 #define SIMCTL_SET_ENDLESS_EVENT SIMCTL_CODE(0x820) /* in: 0 bytes (off) or up to 6 bytes, the record */
 #define SIMCTL_GET_COMMANDS      SIMCTL_CODE(0x821) /* out: SimCommands */
+/* The waiting mode: an event request that finds no record is held pending
+   until one is pushed (or it is cancelled), as a real driver may hold it.
+   Off by default and after a reset, which fails the requests still held. */
+#define SIMCTL_SET_EVENT_WAIT    SIMCTL_CODE(0x822) /* in: 1 byte, nonzero: wait */
+#define SIMCTL_GET_EVENT_STATS   SIMCTL_CODE(0x823) /* out: SimEventStats */
 #define SIM_COMMAND_SIZE 17
 
 typedef struct SimCommands {
@@ -88,6 +93,13 @@ typedef struct SimCommands {
     unsigned char last[SIM_COMMAND_SIZE];
     unsigned char pad[3];
 } SimCommands;
+
+/* Event requests since the reset (a reset does not end the count of those still held). */
+typedef struct SimEventStats {
+    unsigned long served;          /* answered with a record */
+    unsigned long pending;         /* held now */
+    unsigned long cancelled;       /* held ones that ended through their cancel routine */
+} SimEventStats;
 #pragma pack(pop)
 
 #endif

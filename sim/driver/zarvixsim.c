@@ -72,12 +72,18 @@ static void SetLinks(int present)
 static UCHAR g_endlessEvent[6];
 static int g_endless;
 static SimCommands g_commands;
+/* Waiting mode: event requests held until a record comes (oldest first). */
+static int g_eventWait;
+static LIST_ENTRY g_pending;
+static SimEventStats g_eventStats;
 
 static void ResetDebugState(void)
 {
     g_endless = 0;
     RtlZeroMemory(g_endlessEvent, sizeof g_endlessEvent);
     RtlZeroMemory(&g_commands, sizeof g_commands);
+    g_eventWait = 0;
+    g_eventStats.served = g_eventStats.cancelled = 0;
 }
 
 static NTSTATUS ServeEvent(UCHAR *out, ULONG need, ULONG *written)
@@ -92,6 +98,7 @@ static NTSTATUS ServeEvent(UCHAR *out, ULONG need, ULONG *written)
     } else {
         return STATUS_NO_MORE_ENTRIES;
     }
+    g_eventStats.served++;
     *written = need;
     return STATUS_SUCCESS;
 }
@@ -118,6 +125,15 @@ static NTSTATUS DebugControl(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize
         if (outSize < sizeof(SimCommands)) return STATUS_BUFFER_TOO_SMALL;
         RtlCopyMemory(buf, &g_commands, sizeof(SimCommands));
         *written = sizeof(SimCommands);
+        return STATUS_SUCCESS;
+    case SIMCTL_SET_EVENT_WAIT:
+        if (inSize != 1) return STATUS_INVALID_PARAMETER;
+        g_eventWait = buf[0] != 0;
+        return STATUS_SUCCESS;
+    case SIMCTL_GET_EVENT_STATS:
+        if (outSize < sizeof(SimEventStats)) return STATUS_BUFFER_TOO_SMALL;
+        RtlCopyMemory(buf, &g_eventStats, sizeof(SimEventStats));
+        *written = sizeof(SimEventStats);
         return STATUS_SUCCESS;
     }
     return STATUS_INVALID_DEVICE_REQUEST;
@@ -336,6 +352,77 @@ static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULO
     return ControlTestResults(code, buf, inSize);
 }
 
+/* The output buffer of a request by its transfer method (9x numbers pick
+   theirs from their low two bits). */
+static UCHAR *OutBuffer(PIRP irp, PIO_STACK_LOCATION sp)
+{
+    ULONG method = sp->Parameters.DeviceIoControl.IoControlCode & 3;
+    if (method == METHOD_NEITHER) return (UCHAR *)irp->UserBuffer;
+    if (method == METHOD_BUFFERED) return (UCHAR *)irp->AssociatedIrp.SystemBuffer;
+    return irp->MdlAddress ? (UCHAR *)MmGetSystemAddressForMdlSafe(irp->MdlAddress, NormalPagePriority) : NULL;
+}
+
+static VOID NTAPI CancelHeldEvent(PDEVICE_OBJECT dev, PIRP irp)
+{
+    KIRQL irql;
+    (void)dev;
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    KeAcquireSpinLock(&g_lock, &irql);
+    RemoveEntryList(&irp->Tail.Overlay.ListEntry);
+    g_eventStats.pending--;
+    g_eventStats.cancelled++;
+    KeReleaseSpinLock(&g_lock, irql);
+    Complete(irp, STATUS_CANCELLED, 0);
+}
+
+/* Holds an event request; called with g_lock held. False: it was cancelled
+   before it could be held, and the caller completes it as cancelled. */
+static int HoldEvent(PIRP irp)
+{
+    IoMarkIrpPending(irp);
+    InsertTailList(&g_pending, &irp->Tail.Overlay.ListEntry);
+    g_eventStats.pending++;
+    IoSetCancelRoutine(irp, CancelHeldEvent);
+    if (irp->Cancel && IoSetCancelRoutine(irp, NULL)) {
+        RemoveEntryList(&irp->Tail.Overlay.ListEntry);
+        g_eventStats.pending--;
+        g_eventStats.cancelled++;
+        return 0;
+    }
+    return 1;
+}
+
+/* Ends the held requests that can end now: with a record when one is there,
+   failed when the waiting mode is off. Completed after the lock is left. */
+static void ReleaseHeldEvents(void)
+{
+    LIST_ENTRY done;
+    KIRQL irql;
+    InitializeListHead(&done);
+    KeAcquireSpinLock(&g_lock, &irql);
+    while (!IsListEmpty(&g_pending) && (g_eventCount || g_endless || !g_eventWait)) {
+        PIRP irp = CONTAINING_RECORD(RemoveHeadList(&g_pending), IRP, Tail.Overlay.ListEntry);
+        PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
+        int r = FindRequest(sp->Parameters.DeviceIoControl.IoControlCode, sp->DeviceObject == g_dev9x);
+        ULONG need = sp->DeviceObject == g_dev9x ? kRequests[r].read9x : kRequests[r].readSize;
+        ULONG written = 0;
+        if (!IoSetCancelRoutine(irp, NULL)) {
+            /* Its cancel routine is under way and completes it. */
+            InitializeListHead(&irp->Tail.Overlay.ListEntry);
+            continue;
+        }
+        g_eventStats.pending--;
+        irp->IoStatus.Status = ServeEvent(OutBuffer(irp, sp), need, &written);
+        irp->IoStatus.Information = written;
+        InsertTailList(&done, &irp->Tail.Overlay.ListEntry);
+    }
+    KeReleaseSpinLock(&g_lock, irql);
+    while (!IsListEmpty(&done)) {
+        PIRP irp = CONTAINING_RECORD(RemoveHeadList(&done), IRP, Tail.Overlay.ListEntry);
+        IoCompleteRequest(irp, IO_NO_INCREMENT);
+    }
+}
+
 static NTSTATUS NTAPI DispatchIoctl(PDEVICE_OBJECT dev, PIRP irp)
 {
     PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
@@ -350,27 +437,31 @@ static NTSTATUS NTAPI DispatchIoctl(PDEVICE_OBJECT dev, PIRP irp)
     int is9x = dev == g_dev9x;
     int r;
 
-    /* Buffers by transfer method: 9x numbers pick theirs from their low two bits. */
-    if (method == METHOD_NEITHER) {
-        in = (UCHAR *)sp->Parameters.DeviceIoControl.Type3InputBuffer;
-        out = (UCHAR *)irp->UserBuffer;
-    } else if (method == METHOD_BUFFERED) {
-        in = out = (UCHAR *)irp->AssociatedIrp.SystemBuffer;
-    } else {
-        in = (UCHAR *)irp->AssociatedIrp.SystemBuffer;
-        out = irp->MdlAddress ? (UCHAR *)MmGetSystemAddressForMdlSafe(irp->MdlAddress, NormalPagePriority) : NULL;
-    }
+    in = method == METHOD_NEITHER ? (UCHAR *)sp->Parameters.DeviceIoControl.Type3InputBuffer
+                                  : (UCHAR *)irp->AssociatedIrp.SystemBuffer;
+    out = OutBuffer(irp, sp);
 
     KeAcquireSpinLock(&g_lock, &irql);
     if (dev == g_devCtl) {
         status = Control(code, in, inSize, outSize, &written);
         KeReleaseSpinLock(&g_lock, irql);
+        ReleaseHeldEvents();  /* a record pushed, the mode switched off or a reset */
         return Complete(irp, status, written);
     }
     r = FindRequest(code, is9x);
     if (r < 0) status = STATUS_INVALID_DEVICE_REQUEST;
     else if (ShouldFail(code)) status = STATUS_UNSUCCESSFUL;
     else status = Serve(r, is9x, in, inSize, out, outSize, &written);
+    if (status == STATUS_NO_MORE_ENTRIES && g_eventWait) {
+        Journal(SIM_KIND_IOCTL, is9x ? SIM_DEV_9X : SIM_DEV_NT, 1, code, 0, in, inSize, outSize);
+        if (HoldEvent(irp)) {
+            KeReleaseSpinLock(&g_lock, irql);
+            return STATUS_PENDING;
+        }
+        KeReleaseSpinLock(&g_lock, irql);
+        Complete(irp, STATUS_CANCELLED, 0);
+        return STATUS_PENDING;
+    }
     Journal(SIM_KIND_IOCTL, is9x ? SIM_DEV_9X : SIM_DEV_NT, NT_SUCCESS(status), code, 0, in, inSize, outSize);
     KeReleaseSpinLock(&g_lock, irql);
     return Complete(irp, status, written);
@@ -405,6 +496,7 @@ NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT drv, PUNICODE_STRING path)
     NTSTATUS status;
     (void)path;
     KeInitializeSpinLock(&g_lock);
+    InitializeListHead(&g_pending);
     ResetState();
     drv->MajorFunction[IRP_MJ_CREATE] = DispatchCreate;
     drv->MajorFunction[IRP_MJ_CLOSE] = DispatchClose;

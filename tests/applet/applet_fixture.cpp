@@ -1,5 +1,6 @@
 #include "applet_fixture.h"
 #include "driver_access.h"
+#include "settings_store.h"
 
 const char kParametersKeyPath[] = "System\\CurrentControlSet\\Services\\Zarvix\\Parameters";
 
@@ -63,15 +64,9 @@ void AppletTest::WriteParameters(const ParameterValues &values)
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kParametersKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                               nullptr),
               ERROR_SUCCESS);
-    const struct {
-        const char *name;
-        DWORD value;
-    } fields[] = {{"COMPortX", values.comPort},         {"DisplayIntensity", values.intensity},
-                  {"DisplayContrast", values.contrast}, {"DimlumeDelay", values.dimlumeDelay},
-                  {"IRLineTimeout", values.lineTimeout}, {"TouchMode", values.touchMode},
-                  {"WideTouchArea", values.wideTouchArea}, {"BuzzerLength", values.buzzerLength}};
-    for (const auto &field : fields)
-        RegSetValueExA(key, field.name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&field.value), sizeof(DWORD));
+    ForEachDriverValue(values, [&](const char *name, const DWORD &value) {
+        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof(DWORD));
+    });
     RegCloseKey(key);
 }
 

@@ -270,6 +270,16 @@ TEST_F(AppletTest, SlidersSetTheSystemAndCancelRestoresIt)
     }
     EXPECT_EQ(GetDoubleClickTime(), 100u) << "Apply, then Cancel keeps the applied values";
     EXPECT_EQ(GetSystemMetrics(SM_CXDOUBLECLK), 20);
+    {
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        session.MoveSlider(IDC_DCSPEED, 250);
+        session.MoveSlider(IDC_DCAREA, 5);
+        EXPECT_TRUE(session.Close(true));
+    }
+    EXPECT_EQ(GetDoubleClickTime(), 650u) << "OK keeps both changes";
+    EXPECT_EQ(GetSystemMetrics(SM_CXDOUBLECLK), 10);
+    EXPECT_EQ(GetSystemMetrics(SM_CYDOUBLECLK), 10);
 }
 
 TEST_F(AppletTest, BeepGoesToTheDriverOnlyThroughTest)
@@ -373,13 +383,21 @@ TEST_F(AppletTest, InfoPageShowsTheVersionsAndOpensItsLinks)
                   TRUE)
             << id;
     }
+    auto clickLinks = [&] {
+        for (UINT id : {IDC_WEB_LINK, IDC_MAIL_LINK}) {
+            HWND link = session.Control(id);
+            SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+            SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        }
+    };
+    // As the templates ship them, the links are empty: a click opens nothing.
+    EXPECT_EQ(session.Text(IDC_WEB_LINK), L"");
+    EXPECT_EQ(session.Text(IDC_MAIL_LINK), L"");
+    clickLinks();
+    EXPECT_TRUE(g_opened.empty());
     SetWindowTextW(session.Control(IDC_WEB_LINK), L"http://www.example.com/");
     SetWindowTextW(session.Control(IDC_MAIL_LINK), L"info@example.com");
-    for (UINT id : {IDC_WEB_LINK, IDC_MAIL_LINK}) {
-        HWND link = session.Control(id);
-        SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-        SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    }
+    clickLinks();
     EXPECT_TRUE(session.Close(false));
     SetOpenLinkForTest(nullptr);
     EXPECT_EQ(g_opened, (std::vector<std::wstring>{L"open http://www.example.com/ 1", L"open mailto://info@example.com 1"}));

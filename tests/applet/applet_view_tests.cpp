@@ -23,9 +23,10 @@ const std::vector<std::wstring> kSettingsTexts = {
     L"Erkannter Touchtyp: ", L"Firmware-Version:", L"Touch-Typ:", L"Driver version:", L"Testfeld: ",
     L"Doppelklickgeschwindigkeit: ", L"Doppelklickbereich: ", L"Länge Piepston: ", L"&Lang", L"&Schnell",
     L"&Klein", L"&Gross", L"&350 µs", L"&5 s", L"&Test"};
-// The Info page's version labels are the same in both languages.
-const std::vector<std::wstring> kInfoTexts = {L"Erkannter Touchtyp: ", L"Firmware version:", L"Driver version:",
-                                              L"Touch type:", L"Das Produkt: ", L"Touch Applet"};
+// The settings page keeps its one English label, "Driver version:", as given
+// for its German template; the Info page's labels are German.
+const std::vector<std::wstring> kInfoTexts = {L"Erkannter Touchtyp: ", L"Firmware-Version:", L"Treiberversion:",
+                                              L"Touch-Typ:", L"Das Produkt: ", L"Touch Applet"};
 const wchar_t kNoDriver[] = L"Keine Verbindung zum Touchtreiber möglich!\nPrüfen Sie Einstellung und Kabelverbindung!";
 #else
 const wchar_t kLang[] = L"en";

@@ -1,34 +1,16 @@
 #include "cpl_host.h"
 #include <commctrl.h>
 #include <prsht.h>
-
-namespace {
-struct Search {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindSheet(HWND window, LPARAM param)
-{
-    Search *search = reinterpret_cast<Search *>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t title[64] = L"";
-    GetWindowTextW(window, title, 64);
-    if (pid == search->pid && IsWindowVisible(window) && lstrcmpW(title, L"Touch Properties") == 0 &&
-        SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-}  // namespace
+#include "window_probe.h"
 
 HWND FindSheetWindow()
 {
-    Search search = {GetCurrentProcessId(), nullptr};
-    EnumWindows(FindSheet, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindTopWindow(GetCurrentProcessId(), [](HWND window) {
+        wchar_t title[64] = L"";
+        GetWindowTextW(window, title, 64);
+        return IsWindowVisible(window) && lstrcmpW(title, L"Touch Properties") == 0 &&
+               SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0;
+    });
 }
 
 CplHost::CplHost(const std::wstring &path)

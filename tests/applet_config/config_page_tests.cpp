@@ -5,6 +5,7 @@
 #include "detect.h"
 #include "devices.h"
 #include "driver_access.h"
+#include "my_panel.h"
 #include "pages_fixture.h"
 #include "recorders.h"
 #include "setup_rig.h"
@@ -92,6 +93,11 @@ TEST_F(ConfigPageTest, DriverButtonsDisableAndEnableTheBusDevice)
         EXPECT_EQ(call.instance, bus);
 }
 
+std::vector<std::string> g_applyBus;
+const BusRestartApi kApplyBus = {[](const char *id) { g_applyBus.push_back(std::string("disable ") + id); },
+                                 [](const char *id) { g_applyBus.push_back(std::string("enable ") + id); },
+                                 [](DWORD) {}};
+
 TEST_F(ConfigPageTest, EditedPortMarksThePageAndIsCheckedForItsRange)
 {
     const int kApply = 0x3021;
@@ -108,11 +114,28 @@ TEST_F(ConfigPageTest, EditedPortMarksThePageAndIsCheckedForItsRange)
     ASSERT_TRUE(boxes.WaitForCount(1, 5000));
     EXPECT_EQ(boxes.Boxes()[0].text, L"Please enter an integer between 0 and 255.");
     EXPECT_EQ(session.Page(), page) << "the page stays";
+    // Apply with the invalid field: the range message, the page stays, and
+    // nothing is saved (no port, no delay, no bus restart).
+    ParameterValues values;
+    values.dimlumeDelay = 99;  // written by someone else while the sheet is open
+    WriteParameters(values);
+    SetIsUserAdminForTest([] { return true; });
+    g_applyBus.clear();
+    SetBusRestartForTest(&kApplyBus);
+    session.PressApply();
+    ASSERT_TRUE(boxes.WaitForCount(2, 5000));
+    EXPECT_EQ(boxes.Boxes()[1].text, L"Please enter an integer between 0 and 255.");
+    EXPECT_EQ(session.Page(), page);
+    EXPECT_EQ(ParameterValue("COMPortX"), 1);
+    EXPECT_EQ(ParameterValue("DimlumeDelay"), 99);
+    EXPECT_TRUE(g_applyBus.empty());
+    SetBusRestartForTest(nullptr);
+    SetIsUserAdminForTest(nullptr);
     SetWindowTextW(session.Control(IDC_COM_PORT), L"255");
     EXPECT_TRUE(session.SelectPage(L"Info"));
     EXPECT_TRUE(session.Close(true));
     EXPECT_EQ(ParameterValue("COMPortX"), 255);
-    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
 }
 
 // What the search had done when each call of the bus device came: whether

@@ -1,6 +1,9 @@
-// The debug page against the simulated driver: records into list lines, the
-// overrun indicator and beeps, the reader's buttons, a device that cannot be
-// opened, a full list, the frame command, and closing while reading.
+// The debug page against the simulated driver, in both of its modes (an event
+// request on an empty queue fails at once, or is held until an event comes):
+// records into list lines, the overrun indicator and beeps, the reader's
+// buttons, a device that cannot be opened, a full list, the frame command,
+// and stopping, restarting and closing while a request is held.
+#include <algorithm>
 #include <atomic>
 #include "PPDebug.h"
 #include "applet_state.h"
@@ -10,8 +13,40 @@
 
 namespace {
 
+struct DriverModeCase {
+    const char *name;
+    bool wait;
+};
+const DriverModeCase kDriverModes[] = {{"driver fails at once", false}, {"driver holds the request", true}};
+
+// The beeps, each with the time it came: the reader beeps for an EXIT event
+// right after its request returned.
+constexpr int kBeepTimes = 256;
 std::atomic<int> g_beeps{0};
-BOOL WINAPI CountBeep(UINT) { return ++g_beeps, TRUE; }
+DWORD g_beepAt[kBeepTimes];
+BOOL WINAPI CountBeep(UINT)
+{
+    int n = g_beeps++;
+    if (n < kBeepTimes)
+        g_beepAt[n] = GetTickCount();
+    return TRUE;
+}
+
+// The sheet, opened on the debug page as the service user does.
+struct DebugSheet {
+    DebugSheet() : host(CPlApplet), session(host) {}
+    bool Open() { return session.WaitForSheet() && OpenDebugPage(session); }
+    CplHost host;
+    SheetSession session;
+};
+
+// Starts the reader; the threads that appeared with it.
+std::vector<DWORD> StartReader(SheetSession &session)
+{
+    std::vector<DWORD> before = ThreadIds();
+    session.Click(IDC_DEBUG_START);
+    return NewThreads(before, ThreadIds());
+}
 
 class DebugPageTest : public AppletTest {
 protected:
@@ -47,58 +82,78 @@ struct RecordCase {
 
 const std::string kOverrun = "\t\t\t\t\t\tOVERRUN";
 
-// `request`: the event request the reader must use for the frame family.
-void RunRecordTable(DebugPageTest *test, SheetSession &session, const std::vector<RecordCase> &cases,
-                    SimDriver &sim, DWORD request)
+// The last line is selected and lies within the rows the list shows.
+::testing::AssertionResult LastLineShown(HWND list)
 {
-    for (const RecordCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        g_beeps = 0;
-        SendMessageW(session.Control(IDC_EXIT_BEEP), BM_SETCHECK, c.exitBeep ? BST_CHECKED : BST_UNCHECKED, 0);
-        ASSERT_TRUE(sim.ClearJournal());
-        session.Click(IDC_DEBUG_START);
-        for (const std::vector<BYTE> &record : c.records)
-            ASSERT_TRUE(sim.PushEvent(record.data(), static_cast<DWORD>(record.size())));
-        HWND list = session.Control(IDC_EVENTS);
-        EXPECT_TRUE(WaitFor([&] { return ListLines(list).size() >= c.lines.size(); }, 5000));
-        Sleep(100);  // nothing more may come
-        session.Click(IDC_DEBUG_STOP);
-        EXPECT_EQ(ListLines(list), c.lines);
-        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), static_cast<LRESULT>(c.lines.size()) - 1)
-            << "the last line is selected";
-        HWND overrun = session.Control(IDC_OVERRUN);
-        EXPECT_EQ(IsWindowEnabled(overrun) != FALSE, c.overrun);
-        EXPECT_EQ(SendMessageW(overrun, BM_GETCHECK, 0, 0) == BST_CHECKED, c.overrun);
-        EXPECT_EQ(g_beeps.load(), c.beeps);
-        // One open for the whole run, for reading with read sharing; only event requests.
-        std::vector<SimEntry> journal = sim.Journal();
-        std::vector<SimEntry> opens = Opens(journal);
-        ASSERT_EQ(opens.size(), 1u);
-        EXPECT_EQ(opens[0].device, SIM_DEV_NT);
-        EXPECT_EQ(opens[0].share, static_cast<unsigned long>(FILE_SHARE_READ));
-        std::vector<Call> calls = Calls(journal);
-        EXPECT_GE(calls.size(), c.records.size());
-        for (const Call &call : calls)
-            EXPECT_EQ(call.code, request);
-        if (c.overrun) {
-            // The click acknowledges: unchecked and disabled again.
-            session.Click(IDC_OVERRUN);
-            EXPECT_FALSE(IsWindowEnabled(overrun));
-            EXPECT_NE(SendMessageW(overrun, BM_GETCHECK, 0, 0), BST_CHECKED);
+    LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (count == 0 || selected != count - 1)
+        return ::testing::AssertionFailure() << "selected " << selected << " of " << count << " lines";
+    RECT client;
+    GetClientRect(list, &client);
+    LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+    LRESULT rows = client.bottom / SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+    if (selected < top || selected >= top + rows)
+        return ::testing::AssertionFailure() << "line " << selected << " not in rows " << top << ".." << top + rows;
+    return ::testing::AssertionSuccess();
+}
+
+// Runs each case in both driver modes on an open debug page. `request`: the
+// event request the reader must use for the frame family.
+void RunRecordTable(SheetSession &session, const std::vector<RecordCase> &cases, SimDriver &sim, DWORD request)
+{
+    for (const DriverModeCase &mode : kDriverModes) {
+        debug_sim::DriverMode driver(mode.wait);
+        ASSERT_TRUE(driver.ok());
+        for (const RecordCase &c : cases) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + c.name);
+            g_beeps = 0;
+            SendMessageW(session.Control(IDC_EXIT_BEEP), BM_SETCHECK, c.exitBeep ? BST_CHECKED : BST_UNCHECKED, 0);
+            ASSERT_TRUE(sim.ClearJournal());
+            session.Click(IDC_DEBUG_START);
+            for (const std::vector<BYTE> &record : c.records)
+                ASSERT_TRUE(sim.PushEvent(record.data(), static_cast<DWORD>(record.size())));
+            HWND list = session.Control(IDC_EVENTS);
+            // Shown while the reader goes on (and, in the waiting mode, waits).
+            EXPECT_TRUE(WaitFor([&] { return ListLines(list).size() >= c.lines.size() && LastLineShown(list); },
+                                5000));
+            Sleep(100);  // nothing more may come
+            EXPECT_EQ(ListLines(list), c.lines);
+            EXPECT_TRUE(LastLineShown(list));
+            session.Click(IDC_DEBUG_STOP);
+            HWND overrun = session.Control(IDC_OVERRUN);
+            EXPECT_EQ(IsWindowEnabled(overrun) != FALSE, c.overrun);
+            EXPECT_EQ(SendMessageW(overrun, BM_GETCHECK, 0, 0) == BST_CHECKED, c.overrun);
+            EXPECT_EQ(g_beeps.load(), c.beeps);
+            // One open for the whole run, for reading with read sharing; only event requests.
+            std::vector<SimEntry> journal = sim.Journal();
+            std::vector<SimEntry> opens = Opens(journal);
+            ASSERT_EQ(opens.size(), 1u);
+            EXPECT_EQ(opens[0].device, SIM_DEV_NT);
+            EXPECT_EQ(opens[0].share, static_cast<unsigned long>(FILE_SHARE_READ));
+            std::vector<Call> calls = Calls(journal);
+            EXPECT_GE(calls.size(), c.records.size());
+            for (const Call &call : calls)
+                EXPECT_EQ(call.code, request);
+            if (c.overrun) {
+                // The click acknowledges: unchecked and disabled again.
+                session.Click(IDC_OVERRUN);
+                EXPECT_FALSE(IsWindowEnabled(overrun));
+                EXPECT_NE(SendMessageW(overrun, BM_GETCHECK, 0, 0), BST_CHECKED);
+            }
+            session.Click(IDC_DEBUG_RESET);
+            EXPECT_TRUE(ListLines(list).empty());
         }
-        session.Click(IDC_DEBUG_RESET);
-        EXPECT_TRUE(ListLines(list).empty());
+        EXPECT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 0; }, 1000)) << "a request left held";
     }
-    (void)test;
 }
 
 TEST_F(DebugPageTest, InfraredRecordsBecomeLines)
 {
     UseFrame(65);
-    CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    ASSERT_TRUE(OpenDebugPage(session));
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
     const std::vector<RecordCase> cases = {
         {"plain", {{10, 20, 0x00}}, false, {"X: 10\tY: 20\tS: 0h\t"}, false, 0},
         {"overrun with wide x", {{10, 20, 0x14}}, false, {kOverrun, "X: 10\tY: 20\tS: 4h\tWIDE X"}, true, 1},
@@ -109,23 +164,22 @@ TEST_F(DebugPageTest, InfraredRecordsBecomeLines)
         {"in order", {{1, 1, 0x20}, {2, 2, 0x40}, {3, 3, 0x01}},
          false, {"X: 1\tY: 1\tS: 20h\tLED off", "X: 2\tY: 2\tS: 40h\tLED on", "X: 3\tY: 3\tS: 1h\tWIDE Y"}, false, 0},
     };
-    RunRecordTable(this, session, cases, sim, nt::IR_EVENT);
+    RunRecordTable(session, cases, sim, nt::IR_EVENT);
 }
 
 TEST_F(DebugPageTest, ResistiveRecordsBecomeLines)
 {
     UseFrame(255);
-    CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    ASSERT_TRUE(OpenDebugPage(session));
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
     const std::vector<RecordCase> cases = {
         {"overrun marker only", {{0xFF, 0x0F, 0xFF, 0x0F, 0x10, 0x00}}, false, {kOverrun}, true, 1},
         {"exit", {{100, 0, 200, 0, 0x80, 0x00}}, false, {"X: 100\tY: 200\tS: 80h\tEXIT"}, false, 0},
         {"large coordinates", {{0x00, 0x0F, 0x34, 0x02, 0x02, 0x00}}, false, {"X: 3840\tY: 564\tS: 2h\tUNKNOWN"},
          false, 0},
     };
-    RunRecordTable(this, session, cases, sim, nt::RES_EVENT);
+    RunRecordTable(session, cases, sim, nt::RES_EVENT);
 }
 
 // The tab stops that the page gives its list, seen on the sheet's thread.
@@ -179,15 +233,12 @@ TEST_F(DebugPageTest, PageStartsIdleAndStartStopSwitchTheButtons)
 
 TEST_F(DebugPageTest, DeviceThatCannotBeOpenedEndsTheReader)
 {
-    CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    ASSERT_TRUE(OpenDebugPage(session));
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
     ASSERT_TRUE(sim.RefuseOpens(true));
     Forget();
-    std::vector<DWORD> before = ThreadIds();
-    session.Click(IDC_DEBUG_START);
-    std::vector<DWORD> started = NewThreads(before, ThreadIds());
+    std::vector<DWORD> started = StartReader(session);
     EXPECT_TRUE(WaitFor([&] {
         for (DWORD id : started)
             if (ThreadAlive(id))
@@ -214,15 +265,19 @@ LRESULT CALLBACK ThreeLineList(HWND window, UINT message, WPARAM wParam, LPARAM 
     return CallWindowProcW(g_listProc, window, message, wParam, lParam);
 }
 
-TEST_F(DebugPageTest, FullListIsEmptiedWithAMessage)
+void LimitToThreeLines(HWND list)
 {
-    CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    ASSERT_TRUE(OpenDebugPage(session));
-    HWND list = session.Control(IDC_EVENTS);
     g_listProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ThreeLineList)));
+}
+
+TEST_F(DebugPageTest, FullListIsEmptiedWithAMessage)
+{
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
+    HWND list = session.Control(IDC_EVENTS);
+    LimitToThreeLines(list);
     BoxAnswerer boxes;
     session.Click(IDC_DEBUG_START);
     for (BYTE i = 1; i <= 5; ++i) {
@@ -240,29 +295,14 @@ TEST_F(DebugPageTest, FullListIsEmptiedWithAMessage)
     EXPECT_EQ(ListLines(list), std::vector<std::string>{"X: 5\tY: 5\tS: 0h\t"});
 }
 
-BOOL CALLBACK FindBox(HWND window, LPARAM found)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(window) && IsMessageBoxWindow(window)) {
-        *reinterpret_cast<HWND *>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 TEST_F(DebugPageTest, ClosingWhileTheMemoryBoxIsUpEndsTheReader)
 {
-    CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    ASSERT_TRUE(OpenDebugPage(session));
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
     HWND list = session.Control(IDC_EVENTS);
-    g_listProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ThreeLineList)));
-    std::vector<DWORD> before = ThreadIds();
-    session.Click(IDC_DEBUG_START);
-    std::vector<DWORD> reader = NewThreads(before, ThreadIds());
+    LimitToThreeLines(list);
+    std::vector<DWORD> reader = StartReader(session);
     ASSERT_EQ(reader.size(), 1u);
     HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, reader[0]);
     ASSERT_NE(thread, nullptr);
@@ -271,7 +311,10 @@ TEST_F(DebugPageTest, ClosingWhileTheMemoryBoxIsUpEndsTheReader)
         ASSERT_TRUE(sim.PushEvent(record, 3));
     }
     HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box)), box != nullptr; }, 5000));
+    ASSERT_TRUE(WaitFor([&] {
+        box = FindTopWindow(GetCurrentProcessId(), [](HWND w) { return IsWindowVisible(w) && IsMessageBoxWindow(w); });
+        return box != nullptr;
+    }, 5000));
     EXPECT_EQ(GetWindowThreadProcessId(box, nullptr), reader[0]) << "the reader shows the box and waits in it";
     session.PressCancel();
     EXPECT_TRUE(session.WaitForEnd(10000));
@@ -282,10 +325,9 @@ TEST_F(DebugPageTest, ClosingWhileTheMemoryBoxIsUpEndsTheReader)
 
 TEST_F(DebugPageTest, SendMessageSendsTheCommandRecord)
 {
-    CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    ASSERT_TRUE(OpenDebugPage(session));
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
     BoxAnswerer boxes;
     struct Case {
         const wchar_t *text;
@@ -322,37 +364,55 @@ TEST_F(DebugPageTest, SendMessageSendsTheCommandRecord)
               L"Connection to the touchdriver not established !\nCheck, if driver is working correct !");
 }
 
-// Watches the event list: whether the reader still ran when the list went.
-WNDPROC g_listProcWatched = nullptr;
+// Watches the page and its list: how long the page took to end its reader,
+// and whether the reader still ran when the list went.
+WNDPROC g_pageProc = nullptr, g_listProcWatched = nullptr;
 HANDLE g_reader = nullptr;  // held open, so its id cannot pass to a new thread
+std::atomic<DWORD> g_pageDestroyed{0}, g_listDestroyed{0};
 std::atomic<int> g_aliveAfterDestroy{-1};
-LRESULT CALLBACK WatchedList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK WatchedPage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY)
+        g_pageDestroyed = GetTickCount();
+    return CallWindowProcW(g_pageProc, window, message, wParam, lParam);
+}
+LRESULT CALLBACK WatchedList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        g_listDestroyed = GetTickCount();
         g_aliveAfterDestroy = WaitForSingleObject(g_reader, 0) == WAIT_TIMEOUT ? 1 : 0;
+    }
     return CallWindowProcW(g_listProcWatched, window, message, wParam, lParam);
 }
 
-TEST_F(DebugPageTest, ClosingWhileReadingEndsTheReader)
+// OK, Cancel and the close box, each in both driver modes: reading endless
+// records, or waiting in a request the driver holds.
+TEST_F(DebugPageTest, ClosingWhileReadingEndsTheReaderAtOnce)
 {
     const BYTE endless[3] = {7, 7, 0};
     for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_TRUE(debug_sim::SetEndlessEvent(endless, 3));
-        CplHost host(CPlApplet);
-        SheetSession session(host);
-        ASSERT_TRUE(session.WaitForSheet());
-        ASSERT_TRUE(OpenDebugPage(session));
-        std::vector<DWORD> before = ThreadIds();
-        session.Click(IDC_DEBUG_START);
-        std::vector<DWORD> reader = NewThreads(before, ThreadIds());
+        const DriverModeCase &mode = kDriverModes[round / 3];
+        SCOPED_TRACE(std::string(mode.name) + ", way " + std::to_string(round % 3));
+        debug_sim::DriverMode driver(mode.wait);
+        ASSERT_TRUE(driver.ok());
+        ASSERT_TRUE(debug_sim::SetEndlessEvent(endless, mode.wait ? 0 : 3));
+        DebugSheet sheet;
+        ASSERT_TRUE(sheet.Open());
+        SheetSession &session = sheet.session;
+        std::vector<DWORD> reader = StartReader(session);
         ASSERT_EQ(reader.size(), 1u);
         HWND list = session.Control(IDC_EVENTS);
-        ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) > 20; }, 5000));
+        if (mode.wait)
+            ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 5000));
+        else
+            ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) > 20; }, 5000));
         g_reader = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, reader[0]);
         ASSERT_NE(g_reader, nullptr);
         EXPECT_EQ(GetThreadPriority(g_reader), THREAD_PRIORITY_HIGHEST);
         g_aliveAfterDestroy = -1;
+        g_pageDestroyed = g_listDestroyed = 0;
+        g_pageProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(session.Page(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedPage)));
         g_listProcWatched = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedList)));
         switch (round % 3) {
@@ -360,12 +420,170 @@ TEST_F(DebugPageTest, ClosingWhileReadingEndsTheReader)
         case 1: session.PressCancel(); break;
         default: PostMessageW(session.sheet(), WM_SYSCOMMAND, SC_CLOSE, 0); break;
         }
-        ASSERT_TRUE(session.WaitForEnd(10000));
-        // The list went only after its reader.
+        ASSERT_TRUE(session.WaitForEnd(10000)) << "closing hangs";
+        // The list went only after its reader, which the page ended at once.
         EXPECT_EQ(g_aliveAfterDestroy.load(), 0);
+        ASSERT_NE(g_pageDestroyed.load(), 0u);
+        if (mode.wait) {
+            EXPECT_LT(g_listDestroyed - g_pageDestroyed, 100u) << "the page waited for the held request";
+        }
         EXPECT_EQ(WaitForSingleObject(g_reader, 0), WAIT_OBJECT_0);
         CloseHandle(g_reader);
+        EXPECT_EQ(debug_sim::EventStats().pending, 0u) << "a request left held";
     }
+}
+
+// With a request held by the driver: Stop, Start after Stop, and Stop again
+// each return at once, the held request is cancelled, the old reader ends,
+// and an event after the restart reaches the new reader.
+TEST_F(DebugPageTest, StopAndRestartNeverWaitOnAHeldRequest)
+{
+    debug_sim::DriverMode driver(true);
+    ASSERT_TRUE(driver.ok());
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
+    auto timedClick = [&](UINT id) {
+        DWORD start = GetTickCount();
+        session.Click(id);
+        return GetTickCount() - start;
+    };
+    std::vector<DWORD> first = StartReader(session);
+    ASSERT_EQ(first.size(), 1u);
+    HANDLE firstReader = OpenThread(SYNCHRONIZE, FALSE, first[0]);
+    ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 5000));
+    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 100u);
+    EXPECT_TRUE(Enabled(session, IDC_DEBUG_START) && !Enabled(session, IDC_DEBUG_STOP)) << "idle at once";
+    EXPECT_EQ(WaitForSingleObject(firstReader, 100), WAIT_OBJECT_0) << "the stopped reader still runs";
+    CloseHandle(firstReader);
+    SimEventStats stopped = debug_sim::EventStats();
+    EXPECT_EQ(stopped.pending, 0u);
+    EXPECT_EQ(stopped.cancelled, 1u);
+
+    // Start again, then Stop and Start back to back while the new request is held.
+    std::vector<DWORD> before = ThreadIds();
+    session.Click(IDC_DEBUG_START);
+    ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 5000));
+    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 100u);
+    EXPECT_LT(timedClick(IDC_DEBUG_START), 100u);
+    std::vector<DWORD> readers = NewThreads(before, ThreadIds());
+    EXPECT_EQ(readers.size(), 1u) << "each Start starts a new thread, and the old one has ended";
+    ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 5000));
+    const BYTE record[3] = {3, 4, 0};
+    ASSERT_TRUE(sim.PushEvent(record, 3));
+    EXPECT_TRUE(WaitForLines(session, 1));
+    EXPECT_EQ(ListLines(Item(session, IDC_EVENTS)), std::vector<std::string>{"X: 3\tY: 4\tS: 0h\t"});
+    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 100u);
+    EXPECT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 0; }, 1000));
+}
+
+// When each line of the list was first shown: added, and the last line selected.
+WNDPROC g_timedListProc = nullptr;
+std::vector<DWORD> g_shownAt;
+LRESULT CALLBACK TimedList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = CallWindowProcW(g_timedListProc, window, message, wParam, lParam);
+    if (message == LB_ADDSTRING && result >= 0)
+        g_shownAt.resize(static_cast<size_t>(result) + 1, 0);
+    if (message == LB_SETCURSEL && wParam + 1 == g_shownAt.size()) {
+        DWORD now = GetTickCount();
+        for (DWORD &at : g_shownAt)
+            at = at ? at : now;
+    }
+    return result;
+}
+
+// 200 EXIT events in bursts of 20: every one listed, in order, and each
+// shown with its line selected within 100 ms of its request returning (its
+// beep).
+TEST_F(DebugPageTest, BurstsAreListedWholeInOrderAndAtOnce)
+{
+    for (const DriverModeCase &mode : kDriverModes) {
+        SCOPED_TRACE(mode.name);
+        debug_sim::DriverMode driver(mode.wait);
+        ASSERT_TRUE(driver.ok());
+        DebugSheet sheet;
+        ASSERT_TRUE(sheet.Open());
+        SheetSession &session = sheet.session;
+        HWND list = session.Control(IDC_EVENTS);
+        SendMessageW(session.Control(IDC_EXIT_BEEP), BM_SETCHECK, BST_CHECKED, 0);
+        DWORD servedBefore = debug_sim::EventStats().served;
+        session.Click(IDC_DEBUG_START);
+        ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 0; }, 1000));
+        g_beeps = 0;
+        g_shownAt.clear();
+        g_timedListProc =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedList)));
+        std::vector<std::string> expected;
+        for (int burst = 0; burst < 10; ++burst) {
+            for (int i = 0; i < 20; ++i) {
+                const BYTE n = static_cast<BYTE>(burst * 20 + i);
+                const BYTE record[3] = {n, static_cast<BYTE>(200 - n), 0x80};
+                ASSERT_TRUE(sim.PushEvent(record, 3));
+                expected.push_back("X: " + std::to_string(n) + "\tY: " + std::to_string(200 - n) + "\tS: 80h\tEXIT");
+            }
+            ASSERT_TRUE(WaitFor([&] {
+                return SendMessageW(list, LB_GETCOUNT, 0, 0) == static_cast<LRESULT>(expected.size()) &&
+                       LastLineShown(list);
+            }, 5000)) << "burst " << burst;
+            Sleep(30);  // a quiet spell between touches
+        }
+        EXPECT_EQ(ListLines(list), expected);
+        EXPECT_EQ(debug_sim::EventStats().served - servedBefore, expected.size());
+        ASSERT_EQ(g_beeps.load(), static_cast<int>(expected.size()));
+        session.Click(IDC_DEBUG_STOP);
+        ASSERT_EQ(g_shownAt.size(), expected.size());
+        std::vector<DWORD> took;
+        for (size_t i = 0; i < expected.size(); ++i)
+            took.push_back(g_shownAt[i] - g_beepAt[i]);
+        std::sort(took.begin(), took.end());
+        EXPECT_LE(took.back(), 100u) << "the longest a line took to show after its request returned; median "
+                                     << took[took.size() / 2] << " ms, over 100 ms: "
+                                     << took.end() - std::upper_bound(took.begin(), took.end(), 100u);
+        EXPECT_TRUE(session.Close(false));
+    }
+}
+
+// Counts the pixels of a window's client area that differ from the list's
+// background: text and selection are drawn, an empty list shows none.
+int DrawnPixels(HWND window)
+{
+    UpdateWindow(window);
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    COLORREF background = GetPixel(dc, client.right - 2, client.bottom - 2);
+    int drawn = 0;
+    for (int y = 0; y < client.bottom; y += 2)
+        for (int x = 0; x < client.right; x += 2)
+            drawn += GetPixel(dc, x, y) != background;
+    ReleaseDC(window, dc);
+    return drawn;
+}
+
+// While the reader runs (a request held), the list draws: lines appear, and
+// "&Reset" leaves it visibly empty.
+TEST_F(DebugPageTest, ListDrawsWhileReading)
+{
+    debug_sim::DriverMode driver(true);
+    ASSERT_TRUE(driver.ok());
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
+    HWND list = session.Control(IDC_EVENTS);
+    EXPECT_EQ(DrawnPixels(list), 0) << "an empty list";
+    session.Click(IDC_DEBUG_START);
+    for (BYTE i = 1; i <= 3; ++i) {
+        const BYTE record[3] = {i, i, 0x80};
+        ASSERT_TRUE(sim.PushEvent(record, 3));
+    }
+    ASSERT_TRUE(WaitForLines(session, 3));
+    ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return DrawnPixels(list) > 0; }, 1000)) << "lines not drawn";
+    session.Click(IDC_DEBUG_RESET);
+    EXPECT_TRUE(ListLines(list).empty());
+    EXPECT_TRUE(WaitFor([&] { return DrawnPixels(list) == 0; }, 1000)) << "the emptied list still shows lines";
+    session.Click(IDC_DEBUG_STOP);
 }
 
 }  // namespace

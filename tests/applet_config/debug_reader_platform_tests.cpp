@@ -25,11 +25,13 @@ public:
         overrun_.Attach(overrun);
         block.list = &list_;
         block.overrun = &overrun_;
+        block.page = parent_;
+        block.handOver = &handOver_;
     }
     ~ReaderWindows() { DestroyWindow(parent_); }
 
-    // Runs the reader until `done` holds (then clears the run flag) and it ends,
-    // answering what it sends meanwhile. False when it did not end in time.
+    // Runs the reader until `done` holds (then stops it) and it ends, taking
+    // its lines into the list as the page does. False when it did not end in time.
     template <class Done>
     bool Run(Done done, DWORD limitMs = 5000)
     {
@@ -40,8 +42,9 @@ public:
         DWORD start = GetTickCount();
         bool ended = false;
         while (GetTickCount() - start < limitMs) {
+            ShowQueuedLines(&block);
             if (block.run && done())
-                block.run = 0;
+                StopReader(&block);
             DWORD wait = MsgWaitForMultipleObjects(1, &thread, FALSE, 20, QS_ALLINPUT);
             if (wait == WAIT_OBJECT_0) {
                 ended = true;
@@ -51,7 +54,8 @@ public:
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&msg);
         }
-        block.run = 0;
+        StopReader(&block);
+        ShowQueuedLines(&block);
         CloseHandle(thread);
         return ended;
     }
@@ -62,6 +66,7 @@ public:
 private:
     static DWORD WINAPI Entry(void *block) { return EventReaderThread(block); }
     HWND parent_ = nullptr;
+    DebugHandOver handOver_;
     CListBox list_;
     CButton overrun_;
 };

@@ -1,5 +1,5 @@
-// The simulated driver's event queue, endless record and command record, as
-// the debug page's tests rely on them.
+// The simulated driver's event queue, endless record, waiting mode and
+// command record, as the debug page's tests rely on them.
 #include <gtest/gtest.h>
 #include <vector>
 #include "debug_sim.h"
@@ -65,6 +65,90 @@ TEST_F(SimEvents, EndlessRecordFollowsTheQueueUntilReset)
     ASSERT_TRUE(debug_sim::SetEndlessEvent(endless, 6));
     ASSERT_TRUE(sim.Reset());
     EXPECT_FALSE(Request(kReadResistiveEvent, nullptr, 0, out, 6));
+}
+
+// An overlapped event request on the device, opened for it.
+class HeldRequest {
+public:
+    explicit HeldRequest(DWORD code = kReadIrEvent)
+    {
+        device_ = CreateFileA("\\\\.\\ZARVIX", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
+        overlapped_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        started_ = device_ != INVALID_HANDLE_VALUE &&
+                   !DeviceIoControl(device_, code, nullptr, 0, out, 3, nullptr, &overlapped_) &&
+                   GetLastError() == ERROR_IO_PENDING;
+    }
+    ~HeldRequest()
+    {
+        if (device_ != INVALID_HANDLE_VALUE) {
+            CancelIo(device_);
+            DWORD returned;
+            GetOverlappedResult(device_, &overlapped_, &returned, TRUE);
+            CloseHandle(device_);
+        }
+        CloseHandle(overlapped_.hEvent);
+    }
+    HeldRequest(const HeldRequest &) = delete;
+    HeldRequest &operator=(const HeldRequest &) = delete;
+    bool held() const { return started_; }
+    // Waits up to `ms` for the end: the error (0 on success), or -1 while still held.
+    long End(DWORD ms)
+    {
+        if (WaitForSingleObject(overlapped_.hEvent, ms) != WAIT_OBJECT_0)
+            return -1;
+        DWORD returned = 0;
+        return GetOverlappedResult(device_, &overlapped_, &returned, FALSE) ? 0 : static_cast<long>(GetLastError());
+    }
+    void Cancel() { CancelIo(device_); }
+    BYTE out[3] = {};
+
+private:
+    HANDLE device_ = INVALID_HANDLE_VALUE;
+    OVERLAPPED overlapped_ = {};
+    bool started_ = false;
+};
+
+TEST_F(SimEvents, WaitingModeHoldsARequestUntilAnEventOrItsCancel)
+{
+    ASSERT_TRUE(debug_sim::SetEventWait(true));
+    {
+        SCOPED_TRACE("a push ends the oldest held request with its record");
+        HeldRequest first, second;
+        ASSERT_TRUE(first.held() && second.held());
+        EXPECT_EQ(first.End(100), -1) << "held";
+        EXPECT_EQ(debug_sim::EventStats().pending, 2u);
+        const BYTE record[3] = {10, 20, 0x80};
+        ASSERT_TRUE(sim.PushEvent(record, 3));
+        EXPECT_EQ(first.End(1000), 0);
+        EXPECT_EQ(std::vector<BYTE>(first.out, first.out + 3), std::vector<BYTE>(record, record + 3));
+        EXPECT_EQ(second.End(100), -1) << "one record, one request";
+    }
+    {
+        SCOPED_TRACE("CancelIo reaches the driver at once");
+        SimEventStats before = debug_sim::EventStats();
+        EXPECT_EQ(before.pending, 0u) << "the other request was cancelled";
+        HeldRequest held;
+        ASSERT_TRUE(held.held());
+        DWORD start = GetTickCount();
+        held.Cancel();
+        EXPECT_EQ(held.End(1000), static_cast<long>(ERROR_OPERATION_ABORTED));
+        EXPECT_LT(GetTickCount() - start, 100u);
+        EXPECT_EQ(debug_sim::EventStats().cancelled, before.cancelled + 1);
+    }
+    {
+        SCOPED_TRACE("a queued record is served at once; switching the mode off fails a held request");
+        const BYTE record[3] = {1, 2, 3};
+        ASSERT_TRUE(sim.PushEvent(record, 3));
+        BYTE out[3] = {};
+        EXPECT_TRUE(Request(kReadIrEvent, nullptr, 0, out, 3));
+        HeldRequest held;
+        ASSERT_TRUE(held.held());
+        ASSERT_TRUE(debug_sim::SetEventWait(false));
+        EXPECT_NE(held.End(1000), -1);
+        EXPECT_NE(held.End(0), 0) << "it failed";
+        EXPECT_FALSE(Request(kReadIrEvent, nullptr, 0, out, 3)) << "fails at once again";
+    }
 }
 
 TEST_F(SimEvents, LastCommandIsKeptWithItsSize)

@@ -370,8 +370,7 @@ private:
     void OnHelp() { g_sheetCommands.push_back(ID_HELP); }
     LRESULT OnAddPage(WPARAM, LPARAM lParam)
     {
-        AddPage(reinterpret_cast<CPropertyPage *>(lParam));
-        return 0;
+        return AddPage(reinterpret_cast<CPropertyPage *>(lParam)) ? 1 : 0;
     }
     DECLARE_MESSAGE_MAP()
 };
@@ -442,8 +441,13 @@ TEST_F(Sheets, PagesAreCreatedWhenFirstShownAndAddPageWorksOnAnOpenSheet)
     EXPECT_EQ(g_created, (std::vector<UINT>{IDD_FIXTURE_PAGE1, IDD_FIXTURE_PAGE3}));
     EXPECT_EQ(sheet.GetActivePage(), &three);
 
-    // AddPage on the sheet's own thread, as a page's handler would.
-    SendMessageW(hwnd, WM_APP + 7, 0, reinterpret_cast<LPARAM>(&four));
+    // AddPage on the sheet's own thread, as a page's handler would. A page
+    // the sheet refuses (its template does not exist) leaves no trace.
+    FixturePage missing{0x7FF0};
+    EXPECT_EQ(SendMessageW(hwnd, WM_APP + 7, 0, reinterpret_cast<LPARAM>(&missing)), 0);
+    EXPECT_EQ(sheet.GetPageCount(), 3);
+    EXPECT_EQ(sheet.GetPageIndex(&missing), -1);
+    EXPECT_EQ(SendMessageW(hwnd, WM_APP + 7, 0, reinterpret_cast<LPARAM>(&four)), 1);
     EXPECT_EQ(sheet.GetPageCount(), 4);
     EXPECT_EQ(SendMessageW(reinterpret_cast<HWND>(SendMessageW(hwnd, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0), 4);
     EXPECT_FALSE(four.IsCreated()) << "added, not yet shown";

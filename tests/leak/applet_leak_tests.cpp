@@ -1,6 +1,6 @@
 // The applet opened and closed many times in one host process, as the
 // Control Panel does it: OK, Cancel, and Cancel with the debug reader still
-// running. Afterwards no thread, top-level window or driver handle may be
+// running (reading, or in a request the driver holds). Afterwards no thread, top-level window or driver handle may be
 // left. TOUCH_LEAK_SCALE (percent) sets the number of openings; see
 // tests/leak/CMakeLists.txt for the count CI runs.
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include "cpl_entry.h"
+#include "debug_sim.h"
 #include "pages_fixture.h"
 #include "window_probe.h"
 
@@ -63,7 +64,7 @@ int OwnTopLevelWindows()
     return count;
 }
 
-enum class Closing { Ok, Cancel, CancelWhileReading };
+enum class Closing { Ok, Cancel, CancelWhileReading, CancelWhileHeld, Kinds };
 
 // 200 openings at TOUCH_LEAK_SCALE=100 (the soak); the test's CMake entry
 // sets the share CI runs.
@@ -79,7 +80,9 @@ bool OpenAndClose(CplHost &host, Closing closing)
         ADD_FAILURE() << "no sheet";
         return false;
     }
-    if (closing == Closing::CancelWhileReading) {
+    // The driver holds the reader's request until the sheet is cancelled.
+    debug_sim::DriverMode driver(closing == Closing::CancelWhileHeld);
+    if (closing == Closing::CancelWhileReading || closing == Closing::CancelWhileHeld) {
         if (!OpenDebugPage(session)) {
             ADD_FAILURE() << "no debug page";
             return false;
@@ -106,7 +109,7 @@ TEST_F(AppletTest, OpeningAndClosingLeavesNothingBehind)
     CplHost host(CPlApplet);
     // One opening of each kind first: what the system keeps after the first
     // use (its own threads, loaded modules) is not the applet's.
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = 0; kind < static_cast<int>(Closing::Kinds); ++kind)
         ASSERT_TRUE(OpenAndClose(host, static_cast<Closing>(kind)));
     WaitFor([] { return false; }, 500);
 
@@ -120,9 +123,9 @@ TEST_F(AppletTest, OpeningAndClosingLeavesNothingBehind)
     const int openings = Openings(kFullOpenings);
     int readersStarted = 0;
     for (int i = 0; i < openings; ++i) {
-        const Closing closing = static_cast<Closing>(i % 3);
+        const Closing closing = static_cast<Closing>(i % static_cast<int>(Closing::Kinds));
         ASSERT_TRUE(OpenAndClose(host, closing)) << "opening " << i;
-        readersStarted += closing == Closing::CancelWhileReading;
+        readersStarted += closing == Closing::CancelWhileReading || closing == Closing::CancelWhileHeld;
     }
 
     const double seconds = (GetTickCount() - startTick) / 1000.0;

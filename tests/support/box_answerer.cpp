@@ -1,23 +1,7 @@
 #include "box_answerer.h"
+#include "window_probe.h"
 
 namespace {
-
-struct Found {
-    DWORD pid;
-    HWND box;
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM param)
-{
-    Found *found = reinterpret_cast<Found *>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == found->pid && IsWindowVisible(window) && IsMessageBoxWindow(window)) {
-        found->box = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // Which of the system icons the box shows.
 UINT IconStyleOf(HWND box)
@@ -62,22 +46,22 @@ BoxAnswerer::~BoxAnswerer()
 void BoxAnswerer::Run()
 {
     while (!stop_) {
-        Found found = {GetCurrentProcessId(), nullptr};
-        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&found));
-        if (!found.box) {
+        HWND box = FindTopWindow(GetCurrentProcessId(),
+                                 [](HWND window) { return IsWindowVisible(window) && IsMessageBoxWindow(window); });
+        if (!box) {
             Sleep(30);
             continue;
         }
         Sleep(100);  // let the box finish laying out its controls
-        MessageBoxSeen seen = ReadMessageBox(found.box);
-        UINT icon = IconStyleOf(found.box);
+        MessageBoxSeen seen = ReadMessageBox(box);
+        UINT icon = IconStyleOf(box);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             boxes_.push_back(seen);
             icons_.push_back(icon);
         }
-        PostMessageW(found.box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), 0);
-        for (int i = 0; i < 100 && IsWindow(found.box); ++i)
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), 0);
+        for (int i = 0; i < 100 && IsWindow(box); ++i)
             Sleep(20);
     }
 }

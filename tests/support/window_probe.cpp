@@ -5,18 +5,16 @@ namespace {
 
 struct Search {
     DWORD pid;
-    const char *className;
+    const std::function<bool(HWND)> *match;
     HWND found;
 };
 
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM param)
+BOOL CALLBACK FindMatching(HWND window, LPARAM param)
 {
     Search *search = reinterpret_cast<Search *>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    char cls[64] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid == search->pid && std::strcmp(cls, search->className) == 0) {
+    if (pid == search->pid && (*search->match)(window)) {
         search->found = window;
         return FALSE;
     }
@@ -33,11 +31,20 @@ BOOL CALLBACK CollectText(HWND child, LPARAM param)
 
 }  // namespace
 
+HWND FindTopWindow(DWORD pid, const std::function<bool(HWND)> &match)
+{
+    Search search = {pid, &match, nullptr};
+    EnumWindows(FindMatching, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND TopLevelWindowOf(DWORD pid, const char *className)
 {
-    Search search = {pid, className, nullptr};
-    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindTopWindow(pid, [className](HWND window) {
+        char cls[64] = "";
+        GetClassNameA(window, cls, sizeof cls);
+        return std::strcmp(cls, className) == 0;
+    });
 }
 
 HWND DialogOf(DWORD pid) { return TopLevelWindowOf(pid, "#32770"); }

@@ -1,8 +1,12 @@
 // Looks at another process's windows from outside.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
+
+// The first top-level window of process `pid` for which `match` holds; null if none.
+HWND FindTopWindow(DWORD pid, const std::function<bool(HWND)> &match);
 
 // A top-level window of class `className` of process `pid`, shown or not; null if none.
 HWND TopLevelWindowOf(DWORD pid, const char *className);

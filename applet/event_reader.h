@@ -1,0 +1,34 @@
+// The debug page's event reader: a worker thread that reads touch events
+// from the driver and hands the lines to the page's thread, which alone
+// changes the list and the overrun indicator.
+#pragma once
+#include "classlib.h"
+#include "debug_line_queue.h"
+
+// Posted to the page when lines wait in the hand-over (once until taken).
+constexpr UINT WM_DEBUG_LINES = WM_APP + 0x44;
+
+// Shared between the page and its reader; only `run` and `exitBeep` are
+// written by the page while the reader runs.
+struct DebugThreadBlock {
+    CListBox *list;
+    CButton *overrun;
+    LONG exitBeep;      // 1 when "EXIT Beep" was checked at start
+    volatile LONG run;  // 1 while the reader is to go on; written with interlocked calls
+    HWND page;          // told of waiting lines with WM_DEBUG_LINES
+    DebugHandOver *handOver;
+};
+
+// The reader: reads events until `run` is cleared (with `stop` set, which
+// ends a request the driver holds). Returns 0.
+UINT EventReaderThread(void *block);
+
+// On the page's thread: takes what the reader queued into the list and the
+// indicator, then selects the last line.
+void ShowQueuedLines(DebugThreadBlock *block);
+
+// Tells the reader to end: clears `run` and sets `stop`. Does not wait.
+void StopReader(DebugThreadBlock *block);
+
+// Test seam: the beep of overruns and EXIT events (nullptr: MessageBeep).
+void SetDebugBeepForTest(BOOL(WINAPI *beep)(UINT type));
