@@ -143,6 +143,19 @@ bool OrvendaTest::WaitForCount(DWORD code, size_t n, DWORD limitMs)
 
 void OrvendaTest::TouchAllTargets(const ScreenPoint points[4], DWORD buzzerCode)
 {
+    // The program takes its first message, whatever it is, as the start of
+    // T1's animation: a touch must not be that message. The first ring drawn
+    // around T1 (radius 16) shows that the animation runs.
+    const ScreenPoint t1 = TargetCentre(0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            HDC screen = GetDC(nullptr);
+            COLORREF colour = GetPixel(screen, t1.x, t1.y - 16);
+            ReleaseDC(nullptr, screen);
+            return colour == RGB(0, 0, 0);
+        },
+        5000))
+        << "T1 not animated";
     for (int t = 0; t < 4; ++t) {
         if (t < 3) {
             Touch(points[t].x, points[t].y);

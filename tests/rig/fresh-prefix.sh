@@ -9,6 +9,9 @@ set -u
 build="$1"; prefix="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 template="$build/fresh-template"
+# Two rigs may ask at once: the template is made once, under a lock.
+exec 9>"$build/fresh-template.lock"
+flock 9
 if [ ! -f "$template/ready" ]; then
   rm -rf "$template"
   WINEPREFIX="$template" "$here/prepare.sh" "$build" >/dev/null || { echo "template prefix failed"; exit 1; }
@@ -17,6 +20,7 @@ if [ ! -f "$template/ready" ]; then
     '. "$0/wine-env.sh"; timeout 60 "$WINESERVER" -k; timeout 60 "$WINESERVER" -w' "$here"
   touch "$template/ready"
 fi
+flock -u 9
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
 cp -al "$template" "$prefix" || exit 1

@@ -14,6 +14,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ] || [ ! -d "$WINEPREFIX/drive_c/windows/syst
 fi
 # A crashing program must fail its test, not wait on a dialog.
 timeout 60 "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# No window manager runs on the test display: a managed window that closes
+# makes Wine wait about 2 s for one. Unmanaged windows close at once.
+timeout 60 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 drivers="$WINEPREFIX/drive_c/windows/system32/drivers"
 if ! cmp -s "$TOUCH_BUILD_DIR/bin/zarvixsim.sys" "$drivers/zarvixsim.sys"; then

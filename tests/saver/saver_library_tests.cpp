@@ -148,7 +148,9 @@ TEST(SaverLibraryRun, FullScreenWindowClassAndGeometry) {
     EXPECT_NE(wc.hIcon, nullptr);
     EXPECT_EQ(wc.hCursor, nullptr);
     EXPECT_EQ(wc.hbrBackground, GetStockObject(BLACK_BRUSH));
-    EXPECT_EQ(GetForegroundWindow(), window);
+    // The saver's thread makes the window foreground just after creating it,
+    // while this thread may already be here.
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, 5000));
 
     // The quit request after WM_DESTROY carries 0.
     SendMessageW(window, WM_CLOSE, 0, 0);

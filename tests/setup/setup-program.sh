@@ -6,7 +6,8 @@
 set -u
 build="$1"; limit="$2"; shift 2
 here="$(cd "$(dirname "$0")" && pwd)"
-export TOUCH_BUILD_DIR="$build" WINEPREFIX="$build/setup-prefix"
+# One such prefix per rig (scripts/test.sh runs two side by side).
+export TOUCH_BUILD_DIR="$build" WINEPREFIX="$build/setup-prefix${TOUCH_RIG_SLOT:-1}"
 "$here/../rig/fresh-prefix.sh" "$build" "$WINEPREFIX" || exit 1
 . "$here/../rig/wine-env.sh"
 # No window manager: no wait after each closed window.
