@@ -72,7 +72,9 @@ void AppletTest::WriteParameters(const ParameterValues &values)
 
 void AppletTest::RemoveParameters()
 {
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kParametersKeyPath);
+    // With its subkeys: the installation's "TouchTypes" or the calibration's
+    // "ResistivType", left by another program's tests, would keep the key.
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kParametersKeyPath);
 }
 
 long long AppletTest::ParameterValue(const char *name)
