@@ -8,7 +8,7 @@ namespace {
 
 const int kTabStops[] = {7, 25, 31, 49, 55, 75};
 
-constexpr DWORD kShowEveryMs = 50;
+constexpr DWORD kShowEveryMs = 25;
 constexpr UINT_PTR kShowTimer = 1;
 
 BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
