@@ -39,8 +39,8 @@ bool DebugLineQueue::Push(DebugLine::Kind kind, const char *text, bool *notify, 
         line.text[sizeof line.text - 1] = '\0';
     }
     lines_.push_back(line);
-    if (lines_.size() >= capacity_)
-        ::ResetEvent(space_);
+    if (lines_.size() >= capacity_ && !full_)
+        full_ = ::ResetEvent(space_) != FALSE;
     if (!notified_)
         *notify = notified_ = true;
     return true;
@@ -52,7 +52,10 @@ std::vector<DebugLine> DebugLineQueue::TakeAll()
     std::vector<DebugLine> taken(lines_.begin(), lines_.end());
     lines_.clear();
     notified_ = false;
-    ::SetEvent(space_);
+    // Only a full queue held the reader back; setting the event each time
+    // would be one more request to Wine's server per batch.
+    if (full_)
+        full_ = ::SetEvent(space_) == FALSE;
     return taken;
 }
 

@@ -36,6 +36,7 @@ private:
     std::deque<DebugLine> lines_;
     size_t capacity_;
     bool notified_ = false;
+    bool full_ = false;  // space_ is reset
     HANDLE space_;
 };
 

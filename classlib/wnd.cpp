@@ -1,10 +1,49 @@
 #include "wnd.h"
 #include "app.h"
 #include <cwchar>
+#include <unordered_map>
 
 namespace {
-// The window property that holds the bound object.
-const wchar_t kObjectProp[] = L"ClassLib.CWnd";
+// Which object each bound window has, for every thread of the process.
+class BoundObjects {
+public:
+    BoundObjects() { ::InitializeCriticalSection(&lock_); }
+    BoundObjects(const BoundObjects &) = delete;
+    BoundObjects &operator=(const BoundObjects &) = delete;
+
+    CWnd *Find(HWND hwnd)
+    {
+        ::EnterCriticalSection(&lock_);
+        auto found = objects_.find(hwnd);
+        CWnd *object = found == objects_.end() ? nullptr : found->second;
+        ::LeaveCriticalSection(&lock_);
+        return object;
+    }
+    void Set(HWND hwnd, CWnd *object)
+    {
+        ::EnterCriticalSection(&lock_);
+        objects_[hwnd] = object;
+        ::LeaveCriticalSection(&lock_);
+    }
+    void Remove(HWND hwnd)
+    {
+        ::EnterCriticalSection(&lock_);
+        objects_.erase(hwnd);
+        ::LeaveCriticalSection(&lock_);
+    }
+
+private:
+    CRITICAL_SECTION lock_;
+    std::unordered_map<HWND, CWnd *> objects_;
+};
+
+// Never destroyed: objects of static storage unbind while the module's
+// statics are torn down, in no order this table could rely on.
+BoundObjects &Bound()
+{
+    static BoundObjects *objects = new BoundObjects;
+    return *objects;
+}
 }  // namespace
 
 const MessageMap CWnd::messageMap = {nullptr, 0, nullptr};
@@ -49,13 +88,13 @@ CWnd::~CWnd()
 
 CWnd *CWnd::FromHandlePermanent(HWND hwnd)
 {
-    return hwnd ? static_cast<CWnd *>(::GetPropW(hwnd, kObjectProp)) : nullptr;
+    return hwnd ? Bound().Find(hwnd) : nullptr;
 }
 
 void CWnd::Bind(HWND hwnd)
 {
     m_hWnd = hwnd;
-    ::SetPropW(hwnd, kObjectProp, this);
+    Bound().Set(hwnd, this);
 }
 
 bool CWnd::Attach(HWND hwnd)
@@ -70,7 +109,7 @@ HWND CWnd::Detach()
 {
     HWND hwnd = m_hWnd;
     if (hwnd)
-        ::RemovePropW(hwnd, kObjectProp);
+        Bound().Remove(hwnd);
     m_hWnd = nullptr;
     return hwnd;
 }

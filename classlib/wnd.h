@@ -1,7 +1,9 @@
 // CWnd: an object bound to its HWND. Windows we create or subclass run
 // through StaticWindowProc -> virtual WindowProc -> message map ->
-// virtual DefWindowProc. The handle map is a window property, so it needs
-// no global table and works the same in a DLL and an EXE.
+// virtual DefWindowProc. The handle map is a table of the module's own
+// (each DLL and EXE has its own, as each routes its own windows): it is read
+// on every message, and reading a window property is a request to Wine's
+// server each time.
 #pragma once
 #include <windows.h>
 #include <string>

@@ -143,6 +143,21 @@ TEST_F(MessageMaps, ObjectIsUnboundWhenItsWindowGoes)
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }
 
+// The handle map belongs to the process: a thread that did not make the
+// window finds its object too, and sees it go.
+TEST_F(MessageMaps, OtherThreadsFindTheObjectAndSeeItGo)
+{
+    HWND hwnd = window.m_hWnd;
+    auto fromOtherThread = [hwnd] {
+        CWnd *found = nullptr;
+        std::thread([&] { found = CWnd::FromHandlePermanent(hwnd); }).join();
+        return found;
+    };
+    EXPECT_EQ(fromOtherThread(), &window);
+    window.DestroyWindow();
+    EXPECT_EQ(fromOtherThread(), nullptr);
+}
+
 TEST_F(MessageMaps, SubclassingRoutesThroughTheObjectAndUnsubclassingRestores)
 {
     HWND plain = CreateWindowExW(0, L"ClassLibFixture", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
