@@ -1,14 +1,21 @@
 // The debug page's event reader against the simulated driver, in both of its
 // modes: an event request that finds no event fails at once (an endless
 // record keeps one always ready), or is held until one is pushed (a thread
-// pushes them). For each: the driver's rate alone (before and after the
-// page, since the machine's load varies), the events the page lists
-// per second, their ratio, events sent against lines listed, and the longest
-// time the page takes to answer a message meanwhile. Run through bench/run.sh.
+// pushes them as fast as the driver's queue takes them). For each: the
+// driver's rate alone, the events the page lists per second, their ratio,
+// events sent against lines listed, and the longest time the page takes to
+// answer a message meanwhile.
+//
+// The machine's speed drifts from second to second, so the two are measured
+// in turns: a few rounds of the driver alone, then the page, with the sheet
+// kept open. The page's rate is taken once it reads steadily, so that
+// starting its thread and opening the device are not counted as reading.
+// Run through bench/run.sh.
 #include <windows.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include "debug_sim.h"
 #include "pages_fixture.h"
@@ -45,41 +52,53 @@ bool EnsureParameters(bool *made)
     return true;
 }
 
-// Pushes `count` records as fast as the driver's queue takes them.
+// Pushes records as fast as the driver's queue takes them, until destroyed.
+// A full queue (64 records, over 20 ms of reading) is tried again a
+// millisecond later: trying again at once would flood the driver with
+// refused pushes exactly when the reader is the slower side.
 class Pusher {
 public:
-    Pusher(SimDriver &sim, int count)
-        : thread_([this, &sim, count] {
-              for (int i = 0; i < count; ++i) {
-                  while (!sim.PushEvent(kRecord, 3))
-                      SwitchToThread();  // the driver's queue is full
-                  ++pushed;
-              }
+    explicit Pusher(SimDriver &sim)
+        : thread_([this, &sim] {
+              while (!stop_)
+                  if (!sim.PushEvent(kRecord, 3))
+                      Sleep(1);
           })
     {
     }
-    ~Pusher() { thread_.join(); }
-    std::atomic<int> pushed{0};
+    ~Pusher()
+    {
+        stop_ = true;
+        thread_.join();
+    }
 
 private:
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
-// Event requests per second on one open device, with nothing else in the
+// Requests served and the milliseconds they took, summed over rounds.
+struct Tally {
+    double served = 0, ms = 0;
+    double Rate() const { return ms > 0 ? served * 1000.0 / ms : 0; }
+};
+
+// Event requests on one open device for `windowMs`, with nothing else in the
 // way: synchronous, or overlapped as the page asks (`overlapped`).
-double DriverAlone(SimDriver &sim, bool wait, int count, bool overlapped)
+bool DriverAlone(SimDriver &sim, bool wait, double windowMs, bool overlapped, Tally *tally)
 {
     HANDLE device = CreateFileA("\\\\.\\ZARVIX", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr);
     if (device == INVALID_HANDLE_VALUE)
-        return 0;
+        return false;
     OVERLAPPED pending = {};
     pending.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     int served = 0;
-    double start = Now();
+    double start = Now(), ms = 0;
     {
-        Pusher *pusher = wait ? new Pusher(sim, count) : nullptr;
-        for (int i = 0; i < count; ++i) {
+        // Stopped only after the last request, which would otherwise wait.
+        std::unique_ptr<Pusher> pusher(wait ? new Pusher(sim) : nullptr);
+        while ((ms = Now() - start) < windowMs) {
             BYTE out[3];
             DWORD returned = 0;
             if (!overlapped) {
@@ -91,22 +110,13 @@ double DriverAlone(SimDriver &sim, bool wait, int count, bool overlapped)
                 ok = GetOverlappedResult(device, &pending, &returned, TRUE);
             served += ok != FALSE;
         }
-        delete pusher;
     }
-    double ms = Now() - start;
     CloseHandle(pending.hEvent);
     CloseHandle(device);
-    return served * 1000.0 / ms;
+    tally->served += served;
+    tally->ms += ms;
+    return true;
 }
-
-struct PageRun {
-    long sent = 0, listed = 0;  // served by the driver and listed, once the page has caught up
-    double rate = 0;            // events listed per second while reading
-    double seconds = 0;
-    double longestMs = 0, meanMs = 0;
-    int probes = 0;
-    double pageCpuMs = 0, readerCpuMs = 0;  // CPU time of the page's thread and of the reader while reading
-};
 
 double CpuMs(HANDLE thread)
 {
@@ -126,62 +136,61 @@ double Probe(HWND page)
     return Now() - start;
 }
 
-// Fails at once: reads the endless record for `seconds`. Holds: lists
-// `count` pushed records.
-bool RunPage(SimDriver &sim, bool wait, double seconds, int count, PageRun *run)
+struct PageRun {
+    Tally listed;               // lines listed while the page read steadily
+    long sent = 0, shown = 0;   // served by the driver and listed, once the page had caught up
+    double longestMs = 0, totalMs = 0;
+    int probes = 0;
+    double pageCpuMs = 0, readerCpuMs = 0;  // CPU time of the page's thread and of the readers while reading
+};
+
+// One round of the page: Start, a moment to settle, `windowMs` of steady
+// reading, Stop, and the lines counted once all is shown.
+bool PageRound(SimDriver &sim, bool wait, double windowMs, SheetSession &session, PageRun *run)
 {
-    CplHost host(CPlApplet);
-    SheetSession session(host);
-    if (!session.WaitForSheet() || !OpenDebugPage(session)) {
-        session.Close(false);
-        return false;
-    }
     HWND page = session.Page();
     HWND list = session.Control(IDC_EVENTS);
     auto listed = [&] { return static_cast<long>(SendMessageW(list, LB_GETCOUNT, 0, 0)); };
-    double total = 0;
     auto probe = [&] {
         double ms = Probe(page);
         run->longestMs = ms > run->longestMs ? ms : run->longestMs;
-        total += ms;
+        run->totalMs += ms;
         ++run->probes;
         Sleep(10);
     };
     DWORD servedBefore = debug_sim::EventStats().served;
     HANDLE pageThread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetWindowThreadProcessId(page, nullptr));
     std::vector<DWORD> before = ThreadIds();
-    double pageCpu = CpuMs(pageThread);
-    double start = Now();
     session.Click(IDC_DEBUG_START);
     std::vector<DWORD> started = NewThreads(before, ThreadIds());
     HANDLE reader = started.size() == 1 ? OpenThread(THREAD_QUERY_INFORMATION, FALSE, started[0]) : nullptr;
-    if (!wait) {
-        while (Now() - start < seconds * 1000)
+    {
+        std::unique_ptr<Pusher> pusher(wait ? new Pusher(sim) : nullptr);
+        double settle = Now();
+        while (Now() - settle < 200)
             probe();
-        run->rate = listed() * 1000.0 / (Now() - start);
-        run->readerCpuMs = CpuMs(reader);
-        run->pageCpuMs = CpuMs(pageThread) - pageCpu;
-    } else {
-        Pusher pusher(sim, count);
-        while (listed() < count && Now() - start < 120000)
+        double pageCpu = CpuMs(pageThread), readerCpu = CpuMs(reader);
+        long first = listed();
+        double start = Now();
+        while (Now() - start < windowMs)
             probe();
-        run->rate = listed() * 1000.0 / (Now() - start);
-        run->readerCpuMs = CpuMs(reader);
-        run->pageCpuMs = CpuMs(pageThread) - pageCpu;
+        run->listed.served += listed() - first;
+        run->listed.ms += Now() - start;
+        run->pageCpuMs += CpuMs(pageThread) - pageCpu;
+        run->readerCpuMs += CpuMs(reader) - readerCpu;
     }
-    run->seconds = (Now() - start) / 1000.0;
     session.Click(IDC_DEBUG_STOP);
     if (reader)
         CloseHandle(reader);
     if (pageThread)
         CloseHandle(pageThread);
-    for (int i = 0; i < 30; ++i)
-        probe();  // what was read before the stop is still listed
-    run->sent = static_cast<long>(debug_sim::EventStats().served - servedBefore);
-    run->listed = listed();
-    run->meanMs = run->probes ? total / run->probes : 0;
-    session.Close(false);
-    return true;
+    // What was read before the stop is still listed; in the waiting mode the
+    // records left in the driver's queue wait for the next round.
+    for (int i = 0; i < 20; ++i)
+        probe();
+    run->sent += static_cast<long>(debug_sim::EventStats().served - servedBefore);
+    run->shown += listed();
+    return !started.empty();
 }
 
 }  // namespace
@@ -189,7 +198,10 @@ bool RunPage(SimDriver &sim, bool wait, double seconds, int count, PageRun *run)
 int main(int argc, char **argv)
 {
     double seconds = argc > 1 ? atof(argv[1]) : 5.0;
-    int count = argc > 2 ? atoi(argv[2]) : 5000;
+    int rounds = argc > 2 ? atoi(argv[2]) : 5;
+    if (rounds < 1)
+        rounds = 1;
+    const double windowMs = seconds * 1000.0 / rounds;
     SimDriver sim;
     bool made = false;
     if (!sim.ok() || !sim.UseFrame(65, 0x0203) || !EnsureParameters(&made)) {
@@ -202,28 +214,33 @@ int main(int argc, char **argv)
                              : "driver fails at once when it has no event (an endless record)");
         debug_sim::SetEndlessEvent(wait ? nullptr : kRecord, wait ? 0 : 3);
         debug_sim::SetEventWait(wait);
-        // The machine's load changes from moment to moment: the driver alone
-        // is timed just before and just after the page, and the mean counts.
-        const int aloneCount = wait ? count / 2 : 2000;
-        double aloneBefore = DriverAlone(sim, wait, aloneCount, false);
-        double aloneOverlapped = DriverAlone(sim, wait, aloneCount, true);
+        CplHost host(CPlApplet);
+        SheetSession session(host);
+        bool opened = session.WaitForSheet() && OpenDebugPage(session);
+        Tally plain, overlapped;
         PageRun run;
-        bool opened = RunPage(sim, wait, seconds, count, &run);
-        double aloneAfter = DriverAlone(sim, wait, aloneCount, false);
-        double alone = (aloneBefore + aloneAfter) / 2;
+        for (int round = 0; opened && round < rounds; ++round) {
+            opened = DriverAlone(sim, wait, windowMs / 2, false, &plain) &&
+                     DriverAlone(sim, wait, windowMs / 2, true, &overlapped) &&
+                     PageRound(sim, wait, windowMs, session, &run);
+        }
+        session.Close(false);
         if (!opened) {
             printf("sheet or debug page did not open\n");
             result = 1;
         } else {
-            printf("  driver alone: %.0f requests/s (%.0f before the page, %.0f after; overlapped, as the page "
-                   "asks: %.0f)\n", alone, aloneBefore, aloneAfter, aloneOverlapped);
-            printf("  page: %.0f events/s listed, ratio %.2f\n", run.rate, alone > 0 ? run.rate / alone : 0.0);
-            printf("  events sent %ld, lines listed %ld (%s)\n", run.sent, run.listed,
-                   run.sent == run.listed ? "equal" : "DIFFERENT");
+            // The faster of the two ways of asking is the driver's rate.
+            double alone = plain.Rate() > overlapped.Rate() ? plain.Rate() : overlapped.Rate();
+            printf("  driver alone: %.0f requests/s (synchronous %.0f, overlapped as the page asks %.0f; %d "
+                   "rounds of %.1f s each)\n", alone, plain.Rate(), overlapped.Rate(), rounds, windowMs / 1000);
+            printf("  page: %.0f events/s listed, ratio %.2f (%d rounds of %.1f s each)\n", run.listed.Rate(),
+                   alone > 0 ? run.listed.Rate() / alone : 0.0, rounds, windowMs / 1000);
+            printf("  events sent %ld, lines listed %ld (%s)\n", run.sent, run.shown,
+                   run.sent == run.shown ? "equal" : "DIFFERENT");
             printf("  page answers while reading: %d probes, mean %.2f ms, longest %.2f ms\n", run.probes,
-                   run.meanMs, run.longestMs);
-            printf("  CPU while reading %.1f s: page thread %.0f ms, reader %.0f ms\n", run.seconds, run.pageCpuMs,
-                   run.readerCpuMs);
+                   run.probes ? run.totalMs / run.probes : 0.0, run.longestMs);
+            printf("  CPU while reading %.1f s: page thread %.0f ms, reader %.0f ms\n", run.listed.ms / 1000,
+                   run.pageCpuMs, run.readerCpuMs);
         }
         debug_sim::SetEventWait(false);
         debug_sim::SetEndlessEvent(nullptr, 0);
