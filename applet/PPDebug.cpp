@@ -8,7 +8,6 @@ namespace {
 
 const int kTabStops[] = {7, 25, 31, 49, 55, 75};
 
-constexpr DWORD kShowEveryMs = 25;
 constexpr UINT_PTR kShowTimer = 1;
 
 BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
@@ -94,10 +93,11 @@ void PPDebug::OnStart()
 void PPDebug::OnLinesReady()
 {
     DWORD since = ::GetTickCount() - m_shownAt;
-    if (since >= kShowEveryMs) {
+    DWORD pause = ShowPause(m_lastBatch);
+    if (since >= pause) {
         ShowLines();
     } else if (!m_showPending) {
-        m_showPending = ::SetTimer(m_hWnd, kShowTimer, kShowEveryMs - since, nullptr) != 0;
+        m_showPending = ::SetTimer(m_hWnd, kShowTimer, pause - since, nullptr) != 0;
         if (!m_showPending)
             ShowLines();
     }
@@ -118,8 +118,10 @@ void PPDebug::ShowLines()
         ::KillTimer(m_hWnd, kShowTimer);
         m_showPending = false;
     }
-    ShowQueuedLines(&m_block);
+    // The pause counts from when this batch was taken, not from when the
+    // list was drawn: the lines that come while it draws wait no longer.
     m_shownAt = ::GetTickCount();
+    m_lastBatch = ShowQueuedLines(&m_block);
 }
 
 void PPDebug::OnStop()

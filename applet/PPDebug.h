@@ -33,12 +33,13 @@ private:
     void OnOverrunClicked();
     void OnPaint();
     void OnDestroy();
-    // The reader's lines go into the list at most every kShowEveryMs: each
-    // batch costs one drawing of the list, however many lines it holds.
+    // The reader's lines go into the list in batches, paced by ShowPause:
+    // each batch costs one drawing of the list, however many lines it holds.
     void OnLinesReady();
     void OnTimer(UINT id);
     void ShowLines();
     DWORD m_shownAt = 0;
+    size_t m_lastBatch = 0;
     bool m_showPending = false;
     // Ends the reader and waits for it, answering what it sends meanwhile.
     void EndReader();

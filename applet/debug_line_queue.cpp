@@ -14,6 +14,8 @@ private:
 };
 }  // namespace
 
+DWORD ShowPause(size_t lastBatch) { return lastBatch > 64 ? 50 : 25; }
+
 DebugLineQueue::DebugLineQueue(size_t capacity) : capacity_(capacity)
 {
     ::InitializeCriticalSection(&lock_);

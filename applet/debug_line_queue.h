@@ -11,6 +11,14 @@ struct DebugLine {
     char text[64];
 };
 
+// How long the page lets the reader's lines gather after showing a batch of
+// `lastBatch` lines: 25 ms, so that a line waits well under 100 ms; 50 ms
+// while the batches show a flood (over 64 lines in 25 ms, more than a touch
+// frame sends), since each drawing of the list costs the same however many
+// lines it shows and in a flood the reader needs the processor more than the
+// list needs a fortieth of a second.
+DWORD ShowPause(size_t lastBatch);
+
 class DebugLineQueue {
 public:
     explicit DebugLineQueue(size_t capacity = 4096);

@@ -135,11 +135,11 @@ void StopReader(DebugThreadBlock *block)
         ::SetEvent(block->handOver->stop);
 }
 
-void ShowQueuedLines(DebugThreadBlock *block)
+size_t ShowQueuedLines(DebugThreadBlock *block)
 {
     std::vector<DebugLine> lines = block->handOver->lines.TakeAll();
     if (lines.empty())
-        return;
+        return 0;
     // One drawing for the whole batch: drawing line by line costs far more
     // than reading an event.
     CListBox &list = *block->list;
@@ -164,4 +164,5 @@ void ShowQueuedLines(DebugThreadBlock *block)
         list.SetCurSel(count - 1);
     list.SendMessage(WM_SETREDRAW, TRUE);
     ::InvalidateRect(list.m_hWnd, nullptr, TRUE);
+    return lines.size();
 }

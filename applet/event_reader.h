@@ -25,7 +25,7 @@ UINT EventReaderThread(void *block);
 
 // On the page's thread: takes what the reader queued into the list and the
 // indicator, then selects the last line.
-void ShowQueuedLines(DebugThreadBlock *block);
+size_t ShowQueuedLines(DebugThreadBlock *block);
 
 // Tells the reader to end: clears `run` and sets `stop`. Does not wait.
 void StopReader(DebugThreadBlock *block);

@@ -85,6 +85,10 @@ typedef struct SimJournal {
    Off by default and after a reset, which fails the requests still held. */
 #define SIMCTL_SET_EVENT_WAIT    SIMCTL_CODE(0x822) /* in: 1 byte, nonzero: wait */
 #define SIMCTL_GET_EVENT_STATS   SIMCTL_CODE(0x823) /* out: SimEventStats */
+/* Several records at once, as a frame's bytes come in chunks: in: one byte,
+   the record size (1 to 6), then the records; out: unsigned long, how many
+   the queue took (oldest first, the rest refused). */
+#define SIMCTL_PUSH_EVENTS       SIMCTL_CODE(0x824)
 #define SIM_COMMAND_SIZE 17
 
 typedef struct SimCommands {
@@ -99,6 +103,7 @@ typedef struct SimEventStats {
     unsigned long served;          /* answered with a record */
     unsigned long pending;         /* held now */
     unsigned long cancelled;       /* held ones that ended through their cancel routine */
+    unsigned long held;            /* held at all, however they ended */
 } SimEventStats;
 #pragma pack(pop)
 

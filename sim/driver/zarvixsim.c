@@ -83,7 +83,7 @@ static void ResetDebugState(void)
     RtlZeroMemory(g_endlessEvent, sizeof g_endlessEvent);
     RtlZeroMemory(&g_commands, sizeof g_commands);
     g_eventWait = 0;
-    g_eventStats.served = g_eventStats.cancelled = 0;
+    g_eventStats.served = g_eventStats.cancelled = g_eventStats.held = 0;
 }
 
 static NTSTATUS ServeEvent(UCHAR *out, ULONG need, ULONG *written)
@@ -101,6 +101,15 @@ static NTSTATUS ServeEvent(UCHAR *out, ULONG need, ULONG *written)
     g_eventStats.served++;
     *written = need;
     return STATUS_SUCCESS;
+}
+
+/* One record at the queue's end; the caller has checked for room. */
+static void QueueEvent(const UCHAR *record, ULONG size)
+{
+    UCHAR *slot = g_events[(g_eventHead + g_eventCount) % SIM_EVENT_MAX];
+    RtlZeroMemory(slot, 6);
+    RtlCopyMemory(slot, record, size);
+    g_eventCount++;
 }
 
 static void RecordCommand(const UCHAR *in, ULONG inSize)
@@ -126,6 +135,15 @@ static NTSTATUS DebugControl(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize
         RtlCopyMemory(buf, &g_commands, sizeof(SimCommands));
         *written = sizeof(SimCommands);
         return STATUS_SUCCESS;
+    case SIMCTL_PUSH_EVENTS: {
+        ULONG size = inSize ? buf[0] : 0, taken = 0;
+        if (size == 0 || size > 6 || (inSize - 1) % size || outSize < sizeof(ULONG)) return STATUS_INVALID_PARAMETER;
+        for (; taken < (inSize - 1) / size && g_eventCount < SIM_EVENT_MAX; taken++)
+            QueueEvent(buf + 1 + taken * size, size);
+        RtlCopyMemory(buf, &taken, sizeof taken);
+        *written = sizeof taken;
+        return STATUS_SUCCESS;
+    }
     case SIMCTL_SET_EVENT_WAIT:
         if (inSize != 1) return STATUS_INVALID_PARAMETER;
         g_eventWait = buf[0] != 0;
@@ -335,10 +353,9 @@ static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULO
         return STATUS_SUCCESS;
     case SIMCTL_PUSH_EVENT:
         if (inSize == 0 || inSize > 6 || g_eventCount >= SIM_EVENT_MAX) return STATUS_INVALID_PARAMETER;
-        RtlZeroMemory(g_events[(g_eventHead + g_eventCount) % SIM_EVENT_MAX], 6);
-        RtlCopyMemory(g_events[(g_eventHead + g_eventCount) % SIM_EVENT_MAX], buf, inSize);
-        g_eventCount++;
+        QueueEvent(buf, inSize);
         return STATUS_SUCCESS;
+
     case SIMCTL_GET_HANDLES:
         if (outSize < sizeof(SimHandles)) return STATUS_BUFFER_TOO_SMALL;
         RtlCopyMemory(buf, &g_handles, sizeof(SimHandles));
@@ -382,6 +399,7 @@ static int HoldEvent(PIRP irp)
     IoMarkIrpPending(irp);
     InsertTailList(&g_pending, &irp->Tail.Overlay.ListEntry);
     g_eventStats.pending++;
+    g_eventStats.held++;
     IoSetCancelRoutine(irp, CancelHeldEvent);
     if (irp->Cancel && IoSetCancelRoutine(irp, NULL)) {
         RemoveEntryList(&irp->Tail.Overlay.ListEntry);

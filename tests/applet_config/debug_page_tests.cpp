@@ -5,6 +5,7 @@
 // and stopping, restarting and closing while a request is held.
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include "PPDebug.h"
 #include "applet_state.h"
 #include "debug_sim.h"
@@ -21,7 +22,7 @@ const DriverModeCase kDriverModes[] = {{"driver fails at once", false}, {"driver
 
 // The beeps, each with the time it came: the reader beeps for an EXIT event
 // right after its request returned.
-constexpr int kBeepTimes = 256;
+constexpr int kBeepTimes = 1 << 16;
 std::atomic<int> g_beeps{0};
 DWORD g_beepAt[kBeepTimes];
 BOOL WINAPI CountBeep(UINT)
@@ -477,20 +478,45 @@ TEST_F(DebugPageTest, StopAndRestartNeverWaitOnAHeldRequest)
     EXPECT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 0; }, 1000));
 }
 
-// When each line of the list was first shown: added, and the last line selected.
+// When each line of the list was first shown: added, and the last line
+// selected (the lines before `g_stamped` have their time).
 WNDPROC g_timedListProc = nullptr;
 std::vector<DWORD> g_shownAt;
+size_t g_stamped = 0;
 LRESULT CALLBACK TimedList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = CallWindowProcW(g_timedListProc, window, message, wParam, lParam);
+    if (message == LB_RESETCONTENT) {
+        g_shownAt.clear();
+        g_stamped = 0;
+    }
     if (message == LB_ADDSTRING && result >= 0)
         g_shownAt.resize(static_cast<size_t>(result) + 1, 0);
     if (message == LB_SETCURSEL && wParam + 1 == g_shownAt.size()) {
         DWORD now = GetTickCount();
-        for (DWORD &at : g_shownAt)
-            at = at ? at : now;
+        for (; g_stamped < g_shownAt.size(); ++g_stamped)
+            g_shownAt[g_stamped] = now;
     }
     return result;
+}
+
+void TimeLines(HWND list)
+{
+    g_shownAt.clear();
+    g_stamped = 0;
+    g_timedListProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedList)));
+}
+
+// How long the first `count` lines took to show after their requests
+// returned (their beeps), longest last.
+std::vector<DWORD> ShowTimes(size_t count)
+{
+    std::vector<DWORD> took;
+    for (size_t i = 0; i < count && i < g_shownAt.size() && i < static_cast<size_t>(kBeepTimes); ++i)
+        took.push_back(g_shownAt[i] - g_beepAt[i]);
+    std::sort(took.begin(), took.end());
+    return took;
 }
 
 // 200 EXIT events in bursts of 20: every one listed, in order, and each
@@ -511,9 +537,7 @@ TEST_F(DebugPageTest, BurstsAreListedWholeInOrderAndAtOnce)
         session.Click(IDC_DEBUG_START);
         ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 0; }, 1000));
         g_beeps = 0;
-        g_shownAt.clear();
-        g_timedListProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedList)));
+        TimeLines(list);
         std::vector<std::string> expected;
         for (int burst = 0; burst < 10; ++burst) {
             for (int i = 0; i < 20; ++i) {
@@ -533,10 +557,54 @@ TEST_F(DebugPageTest, BurstsAreListedWholeInOrderAndAtOnce)
         ASSERT_EQ(g_beeps.load(), static_cast<int>(expected.size()));
         session.Click(IDC_DEBUG_STOP);
         ASSERT_EQ(g_shownAt.size(), expected.size());
-        std::vector<DWORD> took;
-        for (size_t i = 0; i < expected.size(); ++i)
-            took.push_back(g_shownAt[i] - g_beepAt[i]);
-        std::sort(took.begin(), took.end());
+        std::vector<DWORD> took = ShowTimes(expected.size());
+        EXPECT_LE(took.back(), 100u) << "the longest a line took to show after its request returned; median "
+                                     << took[took.size() / 2] << " ms, over 100 ms: "
+                                     << took.end() - std::upper_bound(took.begin(), took.end(), 100u);
+        EXPECT_TRUE(session.Close(false));
+    }
+}
+
+// A flood of EXIT events, as fast as the driver answers (an endless record,
+// or a thread that keeps the driver's queue filled): the page draws less
+// often then, and still shows each line, selected, within 100 ms of its
+// request returning.
+TEST_F(DebugPageTest, AFloodIsShownWithinATenthOfASecond)
+{
+    const BYTE exitRecord[3] = {7, 9, 0x80};
+    for (const DriverModeCase &mode : kDriverModes) {
+        SCOPED_TRACE(mode.name);
+        debug_sim::DriverMode driver(mode.wait);
+        ASSERT_TRUE(driver.ok());
+        ASSERT_TRUE(debug_sim::SetEndlessEvent(mode.wait ? nullptr : exitRecord, mode.wait ? 0 : 3));
+        DebugSheet sheet;
+        ASSERT_TRUE(sheet.Open());
+        SheetSession &session = sheet.session;
+        HWND list = session.Control(IDC_EVENTS);
+        SendMessageW(session.Control(IDC_EXIT_BEEP), BM_SETCHECK, BST_CHECKED, 0);
+        TimeLines(list);
+        g_beeps = 0;
+        std::atomic<bool> pushing{mode.wait};
+        std::thread pusher([&] {
+            std::vector<BYTE> chunk;
+            for (int i = 0; i < SIM_EVENT_MAX; ++i)
+                chunk.insert(chunk.end(), exitRecord, exitRecord + 3);
+            while (pushing)
+                if (sim.PushEvents(chunk.data(), 3, SIM_EVENT_MAX) < SIM_EVENT_MAX)
+                    Sleep(4);  // full
+        });
+        session.Click(IDC_DEBUG_START);
+        bool flooded = WaitFor([] { return g_beeps.load() >= 2000; }, 10000);
+        pushing = false;
+        pusher.join();
+        session.Click(IDC_DEBUG_STOP);
+        ASSERT_TRUE(debug_sim::SetEndlessEvent(nullptr, 0));
+        ASSERT_TRUE(flooded) << g_beeps.load() << " events";
+        ASSERT_TRUE(WaitFor([&] {
+            return SendMessageW(list, LB_GETCOUNT, 0, 0) == g_beeps.load() && LastLineShown(list);
+        }, 5000));
+        std::vector<DWORD> took = ShowTimes(static_cast<size_t>(g_beeps.load()));
+        ASSERT_GE(took.size(), 2000u);
         EXPECT_LE(took.back(), 100u) << "the longest a line took to show after its request returned; median "
                                      << took[took.size() / 2] << " ms, over 100 ms: "
                                      << took.end() - std::upper_bound(took.begin(), took.end(), 100u);

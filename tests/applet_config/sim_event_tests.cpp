@@ -151,6 +151,33 @@ TEST_F(SimEvents, WaitingModeHoldsARequestUntilAnEventOrItsCancel)
     }
 }
 
+// Several records in one push: the queue takes what fits, held requests end
+// with the first ones, and the order stays.
+TEST_F(SimEvents, PushOfSeveralRecordsKeepsOrderAndTakesWhatFits)
+{
+    ASSERT_TRUE(debug_sim::SetEventWait(true));
+    HeldRequest first, second;
+    ASSERT_TRUE(first.held() && second.held());
+    EXPECT_EQ(debug_sim::EventStats().held, 2u);
+    std::vector<BYTE> records;
+    for (int i = 0; i < SIM_EVENT_MAX + 10; ++i)
+        records.insert(records.end(), {static_cast<BYTE>(i), static_cast<BYTE>(i + 1), 0x10});
+    EXPECT_EQ(sim.PushEvents(records.data(), 3, SIM_EVENT_MAX + 10), SIM_EVENT_MAX) << "a full queue";
+    ASSERT_EQ(first.End(1000), 0);
+    ASSERT_EQ(second.End(1000), 0);
+    EXPECT_EQ(std::vector<BYTE>(first.out, first.out + 3), std::vector<BYTE>(records.begin(), records.begin() + 3));
+    EXPECT_EQ(std::vector<BYTE>(second.out, second.out + 3), std::vector<BYTE>(records.begin() + 3, records.begin() + 6));
+    const BYTE *more = records.data() + 3 * SIM_EVENT_MAX;
+    EXPECT_EQ(sim.PushEvents(more, 3, 3), 2) << "room for the two the held requests took";
+    BYTE out[3] = {};
+    for (int i = 2; i < SIM_EVENT_MAX + 2; ++i) {
+        ASSERT_TRUE(Request(kReadIrEvent, nullptr, 0, out, 3)) << i;
+        ASSERT_EQ(out[0], static_cast<BYTE>(i)) << "in order";
+    }
+    EXPECT_EQ(sim.PushEvents(records.data(), 7, 1), -1) << "a record has at most 6 bytes";
+    EXPECT_EQ(debug_sim::EventStats().held, 2u) << "queued records were answered at once";
+}
+
 TEST_F(SimEvents, LastCommandIsKeptWithItsSize)
 {
     EXPECT_EQ(debug_sim::Commands().count, 0u);

@@ -56,6 +56,16 @@ bool SimDriver::RefuseOpens(bool refuse)
 
 bool SimDriver::PushEvent(const BYTE *record, DWORD size) { return Control(SIMCTL_PUSH_EVENT, record, size, nullptr, 0); }
 
+int SimDriver::PushEvents(const BYTE *records, DWORD size, int count)
+{
+    std::vector<BYTE> in(1, static_cast<BYTE>(size));
+    in.insert(in.end(), records, records + size * count);
+    unsigned long taken = 0;
+    if (!Control(SIMCTL_PUSH_EVENTS, in.data(), static_cast<DWORD>(in.size()), &taken, sizeof taken))
+        return -1;
+    return static_cast<int>(taken);
+}
+
 bool SimDriver::SetTestResult(const BYTE *result, DWORD size)
 {
     return Control(SIMCTL_SET_TEST_RESULT, result, size, nullptr, 0);

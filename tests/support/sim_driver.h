@@ -23,6 +23,9 @@ public:
     bool FailRequest(DWORD code, long count = -1);
     bool RefuseOpens(bool refuse);
     bool PushEvent(const BYTE *record, DWORD size);
+    // `count` records of `size` bytes each, back to back; how many the
+    // driver's queue took (-1: the request failed).
+    int PushEvents(const BYTE *records, DWORD size, int count);
     bool SetTestResult(const BYTE *result, DWORD size);
     // The result served after a line-test or analog-test start (and by the
     // 9x test requests); `unfilled`: result reads succeed and return nothing.
