@@ -141,7 +141,7 @@ bool OrvendaTest::WaitForCount(DWORD code, size_t n, DWORD limitMs)
     return WaitFor([&] { return Count(code) >= n; }, limitMs) && Count(code) == n;
 }
 
-void OrvendaTest::TouchAllTargets(const ScreenPoint points[4], DWORD buzzerCode)
+void OrvendaTest::WaitForFirstTarget()
 {
     // The program takes its first message, whatever it is, as the start of
     // T1's animation: a touch must not be that message. The first ring drawn
@@ -156,6 +156,11 @@ void OrvendaTest::TouchAllTargets(const ScreenPoint points[4], DWORD buzzerCode)
         },
         5000))
         << "T1 not animated";
+}
+
+void OrvendaTest::TouchAllTargets(const ScreenPoint points[4], DWORD buzzerCode)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitForFirstTarget());
     for (int t = 0; t < 4; ++t) {
         if (t < 3) {
             Touch(points[t].x, points[t].y);

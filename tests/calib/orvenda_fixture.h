@@ -52,6 +52,9 @@ protected:
     size_t Count(DWORD code);
     // Waits until the journal holds `n` requests of `code`.
     bool WaitForCount(DWORD code, size_t n, DWORD limitMs = 5000);
+    // Waits until the first target's animation runs, before which a touch
+    // would be taken as its start.
+    void WaitForFirstTarget();
     // Touches all four targets at `points` (each must be accepted), without the last lift.
     void TouchAllTargets(const ScreenPoint points[4], DWORD buzzerCode);
     // Waits for the end and returns the exit code (kStillRunning if it did not end).

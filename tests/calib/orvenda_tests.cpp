@@ -131,6 +131,7 @@ TEST_F(Orvenda, EscapeBeforeTheFourthPointLeavesTheNeutralRecord)
     ASSERT_TRUE(WriteRecord(kNtKey, {100, 100, 3000, 3000, 2900, 2900}));
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForFirstTarget());
     for (int t = 0; t < 3; ++t) {
         Touch(kPoints[t].x, kPoints[t].y);
         ASSERT_TRUE(WaitForCount(nt::BUZZER, t + 1));
@@ -155,6 +156,7 @@ TEST_F(Orvenda, SecondInstanceShowsMessageTenAndLeavesTheFirst)
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(Count(nt::RES_OFFSETS), 1u) << "the second instance touched the driver";
     // The first still takes touches.
+    ASSERT_NO_FATAL_FAILURE(WaitForFirstTarget());
     Touch(kPoints[0].x, kPoints[0].y);
     EXPECT_TRUE(WaitForCount(nt::BUZZER, 1));
     Key(VK_ESCAPE);
