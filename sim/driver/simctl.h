@@ -89,6 +89,24 @@ typedef struct SimJournal {
    the record size (1 to 6), then the records; out: unsigned long, how many
    the queue took (oldest first, the rest refused). */
 #define SIMCTL_PUSH_EVENTS       SIMCTL_CODE(0x824)
+/* Hardware that goes away or drags, as a real driver may show it (codes
+   0x825-0x82F). A reset ends every one of them.
+   Gone: every handle opened before fails each request (the device was
+   removed: STATUS_DEVICE_DOES_NOT_EXIST, which Win32 reports as
+   ERROR_DEVICE_NOT_CONNECTED, or STATUS_NO_SUCH_DEVICE for the 9x device)
+   and new opens fail with STATUS_NO_SUCH_DEVICE; held event requests fail.
+   Back (0): new opens succeed again; handles from before stay dead, as after
+   a real removal. */
+#define SIMCTL_SET_GONE          SIMCTL_CODE(0x825) /* in: 1 byte, nonzero: gone */
+/* Slow: every request on the touch devices (not the control device) is
+   answered only after the given time; 0: at once. */
+#define SIMCTL_SET_DELAY         SIMCTL_CODE(0x826) /* in: unsigned long, milliseconds */
+/* The cancel of a held event request completes after the given time;
+   SIM_CANCEL_NEVER: never (until a reset or the driver ends it otherwise);
+   0: at once (the default). */
+#define SIMCTL_SET_CANCEL_DELAY  SIMCTL_CODE(0x827) /* in: unsigned long, milliseconds */
+#define SIM_CANCEL_NEVER 0xFFFFFFFFUL
+
 #define SIM_COMMAND_SIZE 17
 
 typedef struct SimCommands {
