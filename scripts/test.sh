@@ -2,8 +2,8 @@
 # Builds the package and the tests, then runs every test:
 #  - the fuzz targets (native clang build, about 20 s each), beside the
 #    builds of the test trees;
-#  - where this machine executes 32-bit programs, the whole suite against the
-#    i686 build under 32-bit Wine (build/test32);
+#  - the i686 test tree (build/test32) on every machine; where this machine
+#    executes 32-bit programs, the whole suite against it under 32-bit Wine;
 #  - the whole suite against the x86_64 build under 64-bit Wine (build/test).
 # Each suite runs in shards (tests/rig/shards.py): shards 1 and 2 side by
 # side, each with its own Wine prefix, wineserver, Xvfb display and simulated
@@ -37,16 +37,20 @@ else
   echo "fuzzing left out (arguments given)"
 fi
 
-# Whether the kernel runs 32-bit programs decides whether the i686 run can happen.
+# Both test trees are built on every machine, so that a compile break in the
+# i686 one (stdcall callbacks, 32-bit sizes) shows everywhere; whether the
+# kernel runs 32-bit programs decides only whether the i686 suite runs.
 builds=()
+halves="x86_64 only (i686 test tree built, not run: this machine does not execute 32-bit programs)"
 if scripts/probe32.sh; then
   scripts/deps.sh test32 || exit 1
   builds+=(test32)
+  halves="i686 under 32-bit Wine and x86_64 under 64-bit Wine"
 else
-  echo "32-bit run not possible here: this machine does not execute 32-bit programs; x86_64 run only"
+  echo "32-bit run not possible here: this machine does not execute 32-bit programs; i686 test tree built only, x86_64 run"
 fi
 builds+=(test)
-for preset in "${builds[@]}"; do
+for preset in test32 test; do
   cmake --preset "$preset" >/dev/null || exit 1
   cmake --build --preset "$preset" || exit 1
 done
@@ -146,4 +150,5 @@ for preset in "${builds[@]}"; do
   done
   stop_servers
 done
+echo "== halves run: $halves"
 exit $status

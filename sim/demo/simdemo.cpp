@@ -77,12 +77,31 @@ int Events(int seconds)
 
 // A visible top-level window whose title begins with one of the '|'-separated
 // prefixes, waiting up to 20 seconds.
+struct ShownSearch {
+    std::vector<std::string> prefixes;
+    HWND found;
+};
+
+// A named stdcall function: on i686 a lambda converts only to a cdecl pointer.
+BOOL CALLBACK MatchShown(HWND window, LPARAM data)
+{
+    ShownSearch *s = reinterpret_cast<ShownSearch *>(data);
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    if (!IsWindowVisible(window))
+        return TRUE;
+    for (const std::string &p : s->prefixes) {
+        if (!p.empty() && strncmp(text, p.c_str(), p.size()) == 0) {
+            s->found = window;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 HWND FindShown(const std::string &titles)
 {
-    struct Search {
-        std::vector<std::string> prefixes;
-        HWND found;
-    } search{{}, nullptr};
+    ShownSearch search{{}, nullptr};
     for (size_t start = 0;;) {
         size_t bar = titles.find('|', start);
         search.prefixes.push_back(titles.substr(start, bar - start));
@@ -91,22 +110,7 @@ HWND FindShown(const std::string &titles)
         start = bar + 1;
     }
     for (int i = 0; i < 200 && !search.found; ++i) {
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                Search *s = reinterpret_cast<Search *>(data);
-                char text[256] = "";
-                GetWindowTextA(window, text, sizeof text);
-                if (!IsWindowVisible(window))
-                    return TRUE;
-                for (const std::string &p : s->prefixes) {
-                    if (!p.empty() && strncmp(text, p.c_str(), p.size()) == 0) {
-                        s->found = window;
-                        return FALSE;
-                    }
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(MatchShown, reinterpret_cast<LPARAM>(&search));
         if (!search.found)
             Sleep(100);
     }
