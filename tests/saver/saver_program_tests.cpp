@@ -195,15 +195,7 @@ TEST_F(SaverProgram, DialogOwnerFromTheCommandLineAndItsResultAsExitCode) {
 // programs but gives no handle to wait on, so the caller waits for the effect.
 bool Xdotool(const std::string &arguments)
 {
-    std::string command = "/usr/bin/xdotool " + arguments;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return true;
+    return StartUnixProgram("/usr/bin/xdotool " + arguments);
 }
 
 TEST_F(SaverProgram, RealClickEndsTheSaver) {

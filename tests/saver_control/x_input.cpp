@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <cstdio>
 
+#include "process.h"
 #include "saver_rig.h"
 
 namespace {
@@ -23,20 +24,7 @@ bool Exists(const std::string &unixPath)
 
 // Wine starts a Unix program but gives no handle to wait on, so a program
 // that must be waited for leaves its exit status in a file.
-bool StartUnix(const std::string &commandLine)
-{
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::string cmd = commandLine;
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    if (pi.hThread != nullptr)
-        CloseHandle(pi.hThread);
-    if (pi.hProcess != nullptr)
-        CloseHandle(pi.hProcess);
-    return true;
-}
+bool StartUnix(const std::string &commandLine) { return StartUnixProgram(commandLine); }
 
 // Runs `commandLine` (no double quotes in it) through the shell and waits up
 // to `waitMs`, dispatching messages: X events for this process's windows are

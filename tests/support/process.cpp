@@ -36,6 +36,15 @@ std::wstring TextOf(HWND hwnd)
 
 }  // namespace
 
+bool StartUnixProgram(const std::string &commandLine)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::string cmd = commandLine;  // CreateProcessA may write to it
+    return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+}
+
 std::wstring BesideTest(const std::wstring &fileName)
 {
     wchar_t path[MAX_PATH] = L"";

@@ -27,6 +27,12 @@ std::wstring CommandBesideTest(const std::wstring &fileName);
 // still running at the limit is terminated.
 RunResult RunAnswering(const std::wstring &commandLine, DWORD limitMs, const std::wstring &workDir = L"");
 
+// Starts a Unix program (an absolute Unix path and its arguments) from a
+// program under Wine. Wine gives no handle to wait on: what it leaves in the
+// process information is whatever was on its stack, often a handle of this
+// process, so nothing of it may be closed or used.
+bool StartUnixProgram(const std::string &commandLine);
+
 // A started process that the caller drives; terminated on destruction if still running.
 class ChildProcess {
 public:
