@@ -1,9 +1,19 @@
 #!/bin/bash
 # Runs a benchmark program under Wine with the test rig's prefix and simulated
-# driver. Usage: bench/run.sh <program name> [args...]  (after scripts/test.sh has built the tree)
+# driver. Usage: bench/run.sh [--i686] <program name> [args...]  (after
+# scripts/test.sh has built the tree). --i686 runs the i686 test tree
+# (build/test32) under 32-bit Wine, where the machine executes 32-bit programs.
 set -u
 cd "$(dirname "$0")/.."
-export TOUCH_BUILD_DIR="$PWD/build/test"
+tree=test
+if [ "${1:-}" = --i686 ]; then
+  tree=test32
+  shift
+  scripts/probe32.sh || { echo "--i686: this machine does not execute 32-bit programs"; exit 2; }
+  scripts/deps.sh test32 || exit 1
+fi
+export TOUCH_BUILD_DIR="$PWD/build/$tree"
+[ -f "$TOUCH_BUILD_DIR/bin/${1:-none}.exe" ] || { echo "no $TOUCH_BUILD_DIR/bin/${1:-<program>}.exe: build the tree first (scripts/test.sh)"; exit 2; }
 tests/rig/prepare.sh "$TOUCH_BUILD_DIR" >/dev/null || exit 1
 program="$1"; shift
 case "$program" in
