@@ -62,7 +62,7 @@ if [ -n "$sign_command" ]; then
     rm -f "$staging.sig"
   done < <(find "$staging" -type f)
 fi
-(cd "$staging" && find . -type f | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
+(cd "$staging" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
 rm -rf "$dist.old"
 [ ! -e "$dist" ] || mv "$dist" "$dist.old"
 mv "$staging" "$dist"
