@@ -24,7 +24,8 @@ function(touch_use_pch target pch)
 endfunction()
 
 # touch_deliverable(<target> <file name>): exact output name, static runtime,
-# version resource include path, and a copy into TOUCH_DIST_DIR.
+# version resource include path, its signature when the build signs, and a
+# copy into TOUCH_DIST_DIR.
 function(touch_deliverable target filename)
   get_filename_component(base ${filename} NAME_WE)
   get_filename_component(ext ${filename} EXT)
@@ -32,6 +33,8 @@ function(touch_deliverable target filename)
   touch_warnings(${target})
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/resources)
+  touch_sign(${target})
+  touch_release_file(deliverable $<TARGET_FILE:${target}>)
   if(TOUCH_DIST_DIR)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory ${TOUCH_DIST_DIR}

@@ -1,28 +1,74 @@
 #!/bin/bash
 # Builds the package: the 32-bit files into dist/, the 64-bit ones into
 # dist/x64/, and each architecture's setup program into dist/ when its driver
-# package is given. Installs what is missing first.
+# package is given, with dist/SHA256SUMS over all of them. Installs what is
+# missing first.
 #   DRIVER_PACKAGE      folder with zarvix.inf, olbrec.inf and the 32-bit driver files
 #   DRIVER_PACKAGE_X64  the same with the 64-bit driver files
+#   SIGN_PFX, SIGN_PASS_FILE, SIGN_TIMESTAMP_URL
+#                       sign every file (scripts/sign.sh)
+#   DIST_DIR            another folder in place of dist/
+# dist/ is replaced as a whole once everything is built (and signed): a
+# failed build leaves the last one as it was.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-dist="$PWD/dist"
-# A setup program of an earlier build must not pass for one of this build.
-rm -f "$dist"/Varno-Setup*.exe "$dist"/x64/Varno-Setup*.exe
+dist=$(realpath -m "${DIST_DIR:-dist}")
 
 absolute() { [ -z "$1" ] || realpath -e "$1"; }
 package32=$(absolute "${DRIVER_PACKAGE:-}")
 package64=$(absolute "${DRIVER_PACKAGE_X64:-}")
 
-cmake --preset package -DTOUCH_DIST_DIR="$dist" -DTOUCH_SETUP_DIST_DIR="$dist" \
+# A certificate that cannot sign is refused before anything is built.
+sign_command=""
+sign_id=""
+if [ -n "${SIGN_PFX:-}" ]; then
+  scripts/sign.sh --check || exit 1
+  sign_command="$PWD/scripts/sign.sh"
+  sign_id="$(sha256sum <"$SIGN_PFX" | cut -d' ' -f1) ${SIGN_TIMESTAMP_URL:-}"
+fi
+export SIGN_PFX="${SIGN_PFX:+$(realpath -e "$SIGN_PFX")}"
+export SIGN_PASS_FILE="${SIGN_PASS_FILE:+$(realpath -e "$SIGN_PASS_FILE")}"
+signing=(-DTOUCH_SIGN_COMMAND="$sign_command" -DTOUCH_SIGN_ID="$sign_id")
+
+# Nothing is copied while building; the files are gathered below.
+cmake --preset package -DTOUCH_DIST_DIR= -DTOUCH_SETUP_DIST_DIR= "${signing[@]}" \
   -DTOUCH_DRIVER_PACKAGE_DIR="$package32" >/dev/null
 cmake --build --preset package
 # The 64-bit setup program also packs the 32-bit Pellux.dll built above.
-cmake --preset package64 -DTOUCH_DIST_DIR="$dist/x64" -DTOUCH_SETUP_DIST_DIR="$dist" \
+cmake --preset package64 -DTOUCH_DIST_DIR= -DTOUCH_SETUP_DIST_DIR= "${signing[@]}" \
   -DTOUCH_DRIVER_PACKAGE_DIR="$package64" -DTOUCH_PELLUX32_DIR="$PWD/build/package/bin" >/dev/null
 cmake --build --preset package64
+
+staging="$dist.new"
+rm -rf "$staging"
+mkdir -p "$staging/x64"
+gather() {  # build tree, folder of its deliverables
+  local kind path
+  while read -r kind path; do
+    case "$kind" in
+      deliverable) cp "$path" "$2/" ;;
+      setup) cp "$path" "$staging/" ;;
+    esac
+  done <"$1/release-files.txt"
+}
+gather build/package "$staging"
+gather build/package64 "$staging/x64"
+# A file linked before signing was asked for would be left as it was.
+if [ -n "$sign_command" ]; then
+  while read -r file; do
+    osslsigncode extract-signature -in "$file" -out "$staging.sig" >/dev/null 2>&1 ||
+      { echo "signing failed: ${file#"$staging"/} is not signed"; rm -rf "$staging" "$staging.sig"; exit 1; }
+    rm -f "$staging.sig"
+  done < <(find "$staging" -type f)
+fi
+(cd "$staging" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
+rm -rf "$dist.old"
+[ ! -e "$dist" ] || mv "$dist" "$dist.old"
+mv "$staging" "$dist"
+rm -rf "$dist.old"
 
 echo "package in $dist:"; (cd "$dist" && find . -type f | sed 's|^\./||' | sort)
 [ -n "$package32" ] || echo "no 32-bit setup program: give the 32-bit driver package as DRIVER_PACKAGE=<folder> scripts/build.sh"
 [ -n "$package64" ] || echo "no 64-bit setup program: give the 64-bit driver package as DRIVER_PACKAGE_X64=<folder> scripts/build.sh"
+[ -n "$sign_command" ] || echo "files not signed: give the certificate as SIGN_PFX=<file.pfx> SIGN_PASS_FILE=<file> scripts/build.sh"

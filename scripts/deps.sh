@@ -8,6 +8,8 @@ build_pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools bin
 build_pkgs+=(g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
 # The setup program (makensis); the tests build it too.
 build_pkgs+=(nsis)
+# Signing (scripts/sign.sh): the certificate's checks and Authenticode.
+build_pkgs+=(openssl osslsigncode)
 # Tests: GoogleTest's sources, Wine, a virtual display, Python for the simulated frame, xdotool for
 # real X input (low-level hooks see nothing else), and clang with its sanitizer
 # and libFuzzer runtimes (and symbolizer) for the fuzz targets.

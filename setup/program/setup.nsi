@@ -20,6 +20,13 @@ SetCompressor /SOLID lzma
 
 Name "$(ProductName)"
 OutFile "${OUT_FILE}"
+; SIGN_COMMAND (a signed build) signs the uninstaller before it is packed,
+; then this program.
+; The command gets file names only: makensis's command lines are public.
+!ifdef SIGN_COMMAND
+  !uninstfinalize '"${SIGN_COMMAND}" "%1"' = 0
+  !finalize '"${SIGN_COMMAND}" "%1"' = 0
+!endif
 !if ${TARGET} == amd64-unicode
   InstallDir "$PROGRAMFILES64\Tessarin\Varno"
 !else

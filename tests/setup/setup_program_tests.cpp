@@ -90,6 +90,38 @@ WORD MachineOf(const std::string &path)
     memcpy(&machine, &image[header + 4], sizeof machine);
     return machine;
 }
+// WIN_CERTIFICATE's revision and type of an Authenticode signature (<wintrust.h>).
+const WORD kCertRevision2 = 0x0200;
+const WORD kCertPkcsSignedData = 0x0002;
+
+// The type of the Authenticode certificate a PE file carries,
+// 0 when it has none or the table does not close the file, which would leave
+// bytes outside the signed image.
+WORD CertificateTypeOf(const std::string &path)
+{
+    std::string image = ReadFileText(path);
+    DWORD header = 0;
+    if (image.size() < 0x40)
+        return 0;
+    memcpy(&header, &image[0x3C], sizeof header);
+    const size_t optional = header + 24;
+    if (optional + 2 > image.size())
+        return 0;
+    WORD magic = 0;
+    memcpy(&magic, &image[optional], sizeof magic);
+    const size_t directories = optional + (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC ? 112 : 96);
+    IMAGE_DATA_DIRECTORY security{};
+    const size_t entry = directories + IMAGE_DIRECTORY_ENTRY_SECURITY * sizeof security;
+    if (entry + sizeof security > image.size())
+        return 0;
+    memcpy(&security, &image[entry], sizeof security);
+    if (security.Size < 8 || static_cast<size_t>(security.VirtualAddress) + security.Size != image.size())
+        return 0;
+    WORD revision = 0, type = 0;
+    memcpy(&revision, &image[security.VirtualAddress + 4], sizeof revision);
+    memcpy(&type, &image[security.VirtualAddress + 6], sizeof type);
+    return revision == kCertRevision2 ? type : 0;
+}
 bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 std::string ToUtf8(const std::wstring &text)
 {
@@ -371,6 +403,21 @@ TEST_F(SetupProgramTest, SilentInstallationWithFrame)
     EXPECT_LT(found, installed);
     EXPECT_NE(log.find(": TRACE: GetDriverVersion: Version found: "), std::string::npos) << log;
     EXPECT_NE(log.find(": TRACE: InstallOrUpdateDriver: InstallZarvix succeded.\r\n"), std::string::npos) << log;
+}
+
+// The test tree signs what it ships, as a signed release does: the installed
+// files and the uninstaller the setup program wrote carry their signatures.
+// verified-uninstaller.sh checks the uninstaller's copy against the test CA.
+TEST_F(SetupProgramTest, InstalledFilesAndUninstallerAreSigned)
+{
+    std::string uninstaller = ProgramDir() + "\\Uninstall.exe";
+    ASSERT_TRUE(Exists(uninstaller));
+    EXPECT_EQ(CertificateTypeOf(uninstaller), kCertPkcsSignedData);
+    for (const PackageFile &f : ListedFiles())
+        EXPECT_EQ(CertificateTypeOf(InstalledPath(f)), kCertPkcsSignedData) << f.name;
+    std::string copy = Env("SETUP_UNINSTALLER_COPY");
+    if (!copy.empty())
+        EXPECT_TRUE(CopyFileA(uninstaller.c_str(), copy.c_str(), FALSE)) << copy;
 }
 
 TEST_F(SetupProgramTest, SecondInstallationUpdatesTheFirst)
