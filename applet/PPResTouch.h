@@ -8,6 +8,8 @@ public:
     enum { IDD = IDD_PPRESTOUCH };
     PPResTouch() : CPropertyPage(IDD) {}
 
+    BOOL OnInitDialog() override;
+
 private:
     void OnCalibrate();
     void OnPaint();

@@ -19,6 +19,7 @@ BOOL CreateProcessPlain(const wchar_t *application, wchar_t *commandLine, BOOL i
 }
 
 ProcessCreator CreateProcessForStart = CreateProcessPlain;
+ShellExecutor ShellExecuteForStart = ShellExecuteExW;
 
 namespace {
 constexpr DWORD EXPANDED_SIZE = 1024;
@@ -38,6 +39,22 @@ bool Started(BOOL created, const PROCESS_INFORMATION &process)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
+}
+
+// Through the shell, which asks for the elevation; no process handle is
+// asked for, and its own error boxes are left out (the page has its message).
+StartResult StartElevated(const std::wstring &path, HWND owner)
+{
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.hwnd = owner;
+    info.lpVerb = L"runas";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteForStart(&info))
+        return StartResult::Started;
+    return GetLastError() == ERROR_CANCELLED ? StartResult::Cancelled : StartResult::Failed;
 }
 
 bool Expand(const wchar_t *text, wchar_t (&out)[EXPANDED_SIZE])
@@ -62,16 +79,20 @@ bool StartScreenSaverInstaller()
                    process);
 }
 
-bool StartCalibrationProgram()
+StartResult StartCalibrationProgram(HWND owner)
 {
     wchar_t systemDir[MAX_PATH];
     if (!SystemFolder(systemDir))
-        return false;
+        return StartResult::Failed;
     std::wstring path = CalibrationProgramPath(systemDir);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    return Started(CreateProcessForStart(path.c_str(), nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                                         &startup, &process),
-                   process);
+    const BOOL created = CreateProcessForStart(path.c_str(), nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                                               &startup, &process);
+    if (Started(created, process))
+        return StartResult::Started;
+    if (GetLastError() != ERROR_NEEDS_ELEVATION)
+        return StartResult::Failed;
+    return StartElevated(path, owner);
 }

@@ -2,6 +2,7 @@
 // screen-saver installer and the calibration program.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 #include <string>
 
 // Before environment expansion.
@@ -22,9 +23,26 @@ using ProcessCreator = BOOL (*)(const wchar_t *application, wchar_t *commandLine
                                 STARTUPINFOW *startup, PROCESS_INFORMATION *process);
 extern ProcessCreator CreateProcessForStart;
 
+// ShellExecuteExW; tests put a recorder in its place.
+using ShellExecutor = BOOL(WINAPI *)(SHELLEXECUTEINFOW *info);
+extern ShellExecutor ShellExecuteForStart;
+
 // Expands both texts and starts the installer in the expanded folder without
 // waiting; false when it could not be started (the page says nothing then).
 bool StartScreenSaverInstaller();
-// Starts the calibration program from the system folder without waiting;
-// false when the folder cannot be read or the program not started.
-bool StartCalibrationProgram();
+// Process creation's answer for a program whose manifest asks for an
+// administrator, in a process that is not elevated (MinGW's headers lack it).
+constexpr DWORD ERROR_NEEDS_ELEVATION = 740;
+
+enum class StartResult {
+    Started,
+    Cancelled,  // the user refused the elevation: nothing to report
+    Failed,
+};
+
+// Starts the calibration program from the system folder without waiting.
+// It asks for an administrator: where process creation answers that it
+// needs elevation, the shell starts it with "runas", which asks the user
+// (its prompt owned by `owner`). Failed when the folder cannot be read or
+// the program not started.
+StartResult StartCalibrationProgram(HWND owner);

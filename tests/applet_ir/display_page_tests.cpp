@@ -4,6 +4,7 @@
 // program) in its place; the stand-in for the calibration program is put into
 // the system folder for the test's time.
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <fstream>
 #include <sstream>
 #include "applet_state.h"
@@ -253,6 +254,120 @@ TEST_F(ResistivePage, MissingProgramGivesMessage8AndAnInfraredTypeMessage9)
                                                      kOnlyResistiveText}));
     Sleep(2000);
     EXPECT_TRUE(started.Records().empty());
+}
+
+// The calibration program asks for an administrator. Process creation
+// answers that with ERROR_ELEVATION_REQUIRED where UAC filters the token;
+// Wine never does, so creation and the shell are replaced here.
+DWORD g_createError, g_shellError;  // 0: the call succeeds
+struct ShellRequest {
+    std::wstring verb, file;
+    bool parameters;
+    HWND owner;
+};
+std::vector<ShellRequest> g_shellRequests;
+
+BOOL RefuseCreation(const wchar_t *application, wchar_t *, BOOL, DWORD, void *, const wchar_t *, STARTUPINFOW *,
+                    PROCESS_INFORMATION *)
+{
+    g_requests.push_back({application ? application : L"<none>", L"", L"", FALSE, 0, nullptr});
+    SetLastError(g_createError);
+    return FALSE;
+}
+
+BOOL WINAPI RecordShell(SHELLEXECUTEINFOW *info)
+{
+    g_shellRequests.push_back({info->lpVerb ? info->lpVerb : L"<none>", info->lpFile ? info->lpFile : L"<none>",
+                               info->lpParameters != nullptr, info->hwnd});
+    if (!g_shellError)
+        return TRUE;
+    SetLastError(g_shellError);
+    return FALSE;
+}
+
+class RefusedCreation {
+public:
+    RefusedCreation()
+    {
+        g_requests.clear(), g_shellRequests.clear();
+        CreateProcessForStart = RefuseCreation;
+        ShellExecuteForStart = RecordShell;
+    }
+    ~RefusedCreation()
+    {
+        CreateProcessForStart = savedCreate_;
+        ShellExecuteForStart = savedShell_;
+    }
+
+private:
+    ProcessCreator savedCreate_ = CreateProcessForStart;
+    ShellExecutor savedShell_ = ShellExecuteForStart;
+};
+
+TEST_F(ResistivePage, ElevationGoesThroughTheShellAndOnlyARealFailureIsReported)
+{
+    RefusedCreation refused;
+    UseFrame(5);
+    Open(kRes);
+    const std::wstring path = SystemFolder() + L"\\orvenda.exe";
+    const struct {
+        const char *what;
+        DWORD createError, shellError;
+        bool shellAsked, message;
+    } cases[] = {
+        {"elevated", ERROR_NEEDS_ELEVATION, 0, true, false},
+        {"elevation refused by the user", ERROR_NEEDS_ELEVATION, ERROR_CANCELLED, true, false},
+        {"elevated start failed", ERROR_NEEDS_ELEVATION, ERROR_FILE_NOT_FOUND, true, true},
+        {"no program", ERROR_FILE_NOT_FOUND, 0, false, true},
+        {"creation refused otherwise", ERROR_ACCESS_DENIED, 0, false, true},
+    };
+    size_t messages = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        g_requests.clear(), g_shellRequests.clear();
+        g_createError = c.createError;
+        g_shellError = c.shellError;
+        session->Click(IDC_CALIBRATE);
+        ASSERT_EQ(g_requests.size(), 1u) << "process creation is tried first";
+        EXPECT_EQ(g_requests[0].application, path);
+        ASSERT_EQ(g_shellRequests.size(), c.shellAsked ? 1u : 0u);
+        if (c.shellAsked) {
+            EXPECT_EQ(g_shellRequests[0].verb, L"runas");
+            EXPECT_EQ(g_shellRequests[0].file, path);
+            EXPECT_FALSE(g_shellRequests[0].parameters);
+            // The consent prompt belongs to the sheet.
+            EXPECT_EQ(GetAncestor(g_shellRequests[0].owner, GA_ROOT), session->sheet());
+        }
+        messages += c.message;
+        EXPECT_EQ(BoxTexts(), std::vector<std::wstring>(messages, kNoCalibrationText));
+    }
+}
+
+// BCM_SETSHIELD has no query: the messages the page's thread is sent show it.
+std::vector<std::pair<int, LPARAM>> g_shields;
+
+LRESULT CALLBACK WatchShields(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *sent = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code == HC_ACTION && sent->message == BCM_SETSHIELD)
+        g_shields.push_back({GetDlgCtrlID(sent->hwnd), sent->lParam});
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ResistivePage, CalibrateButtonShowsTheShield)
+{
+    UseFrame(5);
+    host = std::make_unique<CplHost>(CPlApplet);
+    session = std::make_unique<SheetSession>(*host);
+    ASSERT_TRUE(session->WaitForSheet());
+    g_shields.clear();
+    HHOOK hook =
+        SetWindowsHookExW(WH_CALLWNDPROC, WatchShields, nullptr, GetWindowThreadProcessId(session->sheet(), nullptr));
+    ASSERT_NE(hook, nullptr);
+    const bool selected = session->SelectPage(kRes);
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(g_shields, (std::vector<std::pair<int, LPARAM>>{{IDC_CALIBRATE, TRUE}}));
 }
 
 }  // namespace

@@ -10,6 +10,12 @@ const wchar_t kTextPlatform[] =
 const wchar_t kTextNoPellux[] =
     L"Die Pellux.DLL konnte nicht gefunden werden !\nPr\x00fc"
     L"fen Sie den Programm-Pfad !";
+const wchar_t kTextDriver[] =
+    L"Der Treiber hat die Kalibrierwerte nicht \x00fc"
+    L"bernommen!\nPr\x00fc"
+    L"fen Sie die Treiberinstallation !";
+const wchar_t kTextNoRights[] =
+    L"F\x00fcr die Kalibrierung sind Administratorrechte n\x00f6tig!\nMelden Sie sich als Administrator an !";
 
 namespace {
 
@@ -105,14 +111,15 @@ void OrvendaTest::TearDown()
     SetOrvendaVersion(nullptr);
 }
 
-std::wstring OrvendaTest::CommandLine()
+std::wstring OrvendaTest::CommandLine(const std::wstring &arguments)
 {
-    return L"\"" + BesideTest(L"Orvenda.exe") + L"\"";
+    const std::wstring program = L"\"" + BesideTest(L"Orvenda.exe") + L"\"";
+    return arguments.empty() ? program : program + L" " + arguments;
 }
 
-void OrvendaTest::Start()
+void OrvendaTest::Start(const std::wstring &arguments)
 {
-    ASSERT_TRUE(child.Start(CommandLine()));
+    ASSERT_TRUE(child.Start(CommandLine(arguments)));
     window = WaitForWindow(child.pid(), L"Orvenda", 15000);
     ASSERT_NE(window, nullptr) << "no Orvenda window";
 }

@@ -29,6 +29,8 @@ extern const wchar_t kTextSecond[];
 extern const wchar_t kTextRegistry[];
 extern const wchar_t kTextPlatform[];
 extern const wchar_t kTextNoPellux[];
+extern const wchar_t kTextDriver[];
+extern const wchar_t kTextNoRights[];
 
 // The run ended with `exitCode` after exactly one error box with `text`.
 void ExpectOneErrorBox(const RunResult &run, DWORD exitCode, const wchar_t *text);
@@ -42,9 +44,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static std::wstring CommandLine();
+    // The program beside the test, with `arguments` after it.
+    static std::wstring CommandLine(const std::wstring &arguments = L"");
     // Starts the program and waits for its window.
-    void Start();
+    void Start(const std::wstring &arguments = L"");
     // A touch: button down and the lift, posted to the window.
     void Touch(int x, int y);
     void Key(WPARAM vk);

@@ -163,20 +163,6 @@ TEST_F(Orvenda, SecondInstanceShowsMessageTenAndLeavesTheFirst)
     EXPECT_EQ(WaitForEnd(), 0u);
 }
 
-TEST_F(Orvenda, RefusedOffsetsEndWithMinusOneAndNoMessage)
-{
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
-    ASSERT_TRUE(sim.FailRequest(nt::RES_OFFSETS));
-    ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
-    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
-    // A message box would keep the program running past the limit.
-    EXPECT_EQ(WaitForEnd(), 0xFFFFFFFFu);
-    CalibRecord record = {};
-    ASSERT_TRUE(ReadRecord(kNtKey, record));
-    EXPECT_EQ(record, kExpected) << "the record is stored before the driver is asked";
-}
-
 // The driver key made volatile: Windows (and Wine) refuse to create a
 // lasting subkey under a volatile key, so ResistivType cannot be created.
 const char kDriverKey[] = "System\\CurrentControlSet\\Services\\Zarvix\\Parameters";
@@ -214,14 +200,16 @@ protected:
     }
 };
 
-TEST_F(OrvendaBlockedKey, ShowsMessageSixAndEndsWithMinusOne)
+// The key is tried before anything changes: the driver keeps the
+// calibration in force.
+TEST_F(OrvendaBlockedKey, ShowsMessageSixAndEndsWithMinusOneBeforeTheDriverIsTouched)
 {
     RunResult r = RunAnswering(CommandLine(), 20000);
     ExpectOneErrorBox(r, 0xFFFFFFFFu, kTextRegistry);
     CalibRecord record;
     EXPECT_FALSE(ReadRecord(kNtKey, record));
-    // The neutral offsets still went to the driver.
-    EXPECT_EQ(Count(nt::RES_OFFSETS), 1u);
+    EXPECT_EQ(Count(nt::RES_OFFSETS), 0u);
+    EXPECT_EQ(Count(nt::BUZZER), 0u);
 }
 
 // The key is lost between the neutral record and the result: message 6,

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks the application manifest of one PE file: exactly one resource of
 type 24, at the expected id, whose XML names Windows Vista to 11, asks for
-no elevation (asInvoker, which also ends file and registry virtualization),
-depends on Common Controls 6 and declares DPI awareness exactly when asked.
+the expected execution level (asInvoker: no elevation; requireAdministrator;
+either one ends file and registry virtualization), depends on Common
+Controls 6 and declares DPI awareness exactly when asked.
 
-Usage: check-manifest.py <windres> <file> <id> <dpi-aware|dpi-unaware>
+Usage: check-manifest.py <windres> <file> <id> <dpi-aware|dpi-unaware> <asInvoker|requireAdministrator>
 Prints what differs; exit code 1 when anything does."""
 import os
 import struct
@@ -61,7 +62,7 @@ def manifests(windres, path):
     return [(name, data) for rtype, name, data in resources(res) if rtype == 24]
 
 
-def problems(found, want_id, want_dpi):
+def problems(found, want_id, want_dpi, want_level):
     if len(found) != 1:
         return [f"{len(found)} manifests, want 1"]
     name, data = found[0]
@@ -75,8 +76,8 @@ def problems(found, want_id, want_dpi):
     if os_ids != SUPPORTED_OS:
         out.append(f"supportedOS {sorted(os_ids)}")
     levels = [(e.get("level"), e.get("uiAccess")) for e in root.iter(f"{{{ASM_V3}}}requestedExecutionLevel")]
-    if levels != [("asInvoker", "false")]:
-        out.append(f"requestedExecutionLevel {levels}")
+    if levels != [(want_level, "false")]:
+        out.append(f"requestedExecutionLevel {levels}, want {want_level}")
     controls = [e for e in root.iter(f"{{{ASM_V1}}}assemblyIdentity")
                 if e.get("name") == "Microsoft.Windows.Common-Controls"]
     if len(controls) != 1 or controls[0].get("version") != "6.0.0.0" \
@@ -91,8 +92,11 @@ def problems(found, want_id, want_dpi):
 
 
 def main():
-    windres, path, want_id, want_dpi = sys.argv[1:5]
-    found = problems(manifests(windres, path), int(want_id), want_dpi)
+    windres, path, want_id, want_dpi, want_level = sys.argv[1:6]
+    if want_level not in ("asInvoker", "requireAdministrator"):
+        print(f"unknown execution level {want_level}")
+        return 1
+    found = problems(manifests(windres, path), int(want_id), want_dpi, want_level)
     for p in found:
         print(p)
     return 1 if found else 0

@@ -31,7 +31,8 @@ while read -r name manifest exports; do
   LC_ALL=C grep -qaP 'V\x00S\x00_\x00V\x00E\x00R\x00S\x00I\x00O\x00N\x00_\x00I\x00N\x00F\x00O' "$file" \
     || { fail "$name" "no version resource"; ok=0; }
   if [ "$manifest" != "-" ]; then
-    why=$(python3 "$here/check-manifest.py" "$windres" "$file" "${manifest%%:*}" "${manifest#*:}") \
+    IFS=: read -r id dpi level <<<"$manifest"
+    why=$(python3 "$here/check-manifest.py" "$windres" "$file" "$id" "$dpi" "$level") \
       || { fail "$name" "manifest: $(echo $why)"; ok=0; }
   fi
   if [ -n "${exports:-}" ] && [ "$exports" != "-" ]; then

@@ -5,42 +5,54 @@
 
 namespace {
 
-// The box comes before the quit: a posted quit would close a message box
-// that is shown after it at once.
-StoreResult StoreOrComplain(PlatformKind kind, const CalibRecord &record)
+bool SendOffsets(const CalibPlace &place, const CalibRecord &r)
 {
-    StoreResult result = StoreCalibration(kind, record);
-    if (result != StoreResult::Stored)
-        ShowError(IDS_ORVENDA_REGISTRY);
-    return result;
+    return place.pellux->SetOffsets(r.leftMarginX, r.leftMarginY, r.rightMarginX, r.rightMarginY) != 0;
 }
 
-int SendOffsets(const PelluxCalls &pellux, const CalibRecord &r)
+// The registry and the driver as they were before the run. Without a whole
+// record before it, the run's values are taken away and the driver keeps
+// the neutral offsets, which is what it uses without a record.
+void PutPreviousBack(const CalibPlace &place)
 {
-    return pellux.SetOffsets(r.leftMarginX, r.leftMarginY, r.rightMarginX, r.rightMarginY);
+    if (!place.hadPrevious) {
+        RemoveCalibration(place.kind);
+        return;
+    }
+    StoreCalibration(place.kind, place.previous);
+    SendOffsets(place, place.previous);
 }
 
 }  // namespace
 
-void ApplyNeutralState(PlatformKind kind, const PelluxCalls &pellux)
+bool ApplyNeutralState(const CalibPlace &place)
 {
     const CalibRecord neutral = NeutralRecord();
-    if (StoreOrComplain(kind, neutral) == StoreResult::KeyFailed)
-        PostQuitMessage(-1);
-    SendOffsets(pellux, neutral);
+    if (!SendOffsets(place, neutral)) {
+        ShowError(IDS_ORVENDA_DRIVER, place.owner);
+        return false;
+    }
+    const StoreResult stored = StoreCalibration(place.kind, neutral);
+    if (stored != StoreResult::Stored)
+        ShowError(IDS_ORVENDA_REGISTRY, place.owner);
+    return stored != StoreResult::KeyFailed;
 }
 
-bool ApplyCalibration(PlatformKind kind, const PelluxCalls &pellux, const ScreenPoint points[4], int cx, int cy)
+// The boxes come before the quit: a posted quit would close a message box
+// that is shown after it at once.
+bool ApplyCalibration(const CalibPlace &place, const ScreenPoint points[4], int cx, int cy)
 {
     const CalibRecord record = ComputeCalibration(points, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy));
-    bool ok = true;
-    if (StoreOrComplain(kind, record) != StoreResult::Stored) {
-        PostQuitMessage(-1);
-        ok = false;
+    const bool stored = StoreCalibration(place.kind, record) == StoreResult::Stored;
+    if (!stored)
+        ShowError(IDS_ORVENDA_REGISTRY, place.owner);
+    const bool sent = SendOffsets(place, record);
+    if (!sent) {
+        PutPreviousBack(place);
+        ShowError(IDS_ORVENDA_DRIVER, place.owner);
     }
-    if (!SendOffsets(pellux, record)) {
-        PostQuitMessage(-1);
-        ok = false;
-    }
-    return ok;
+    if (stored && sent)
+        return true;
+    PostQuitMessage(-1);
+    return false;
 }

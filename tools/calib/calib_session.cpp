@@ -1,6 +1,5 @@
 #include "calib_session.h"
 #include <windowsx.h>
-#include "calib_apply.h"
 #include "calib_draw.h"
 
 namespace {
@@ -26,8 +25,8 @@ private:
 
 }  // namespace
 
-CalibSession::CalibSession(HWND window, int cx, int cy, PlatformKind kind, const PelluxCalls &pellux)
-    : window_(window), cx_(cx), cy_(cy), kind_(kind), pellux_(pellux)
+CalibSession::CalibSession(HWND window, int cx, int cy, const CalibPlace &place)
+    : window_(window), cx_(cx), cy_(cy), place_(place)
 {
 }
 
@@ -79,7 +78,7 @@ void CalibSession::HandleCalibration(const MSG &msg)
         if (msg.message != WM_LBUTTONUP)
             return;
         StopTimer();
-        ApplyCalibration(kind_, pellux_, points_, cx_, cy_);
+        ApplyCalibration(place_, points_, cx_, cy_);
         step_ = 0;
         StartTimer(100);
         testPhase_ = true;
@@ -105,7 +104,7 @@ void CalibSession::HandleCalibration(const MSG &msg)
     else
         StartTimer(333);
     ++step_;
-    pellux_.SetBuzzerLength(3);
+    place_.pellux->SetBuzzerLength(3);
 }
 
 void CalibSession::DrawTestScreen()

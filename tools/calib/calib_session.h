@@ -2,15 +2,14 @@
 // every message taken from the queue before it is dispatched.
 #pragma once
 #include <windows.h>
+#include "calib_apply.h"
 #include "calib_math.h"
-#include "pellux_calls.h"
-#include "platform.h"
 
 constexpr UINT_PTR kTimerId = 1;
 
 class CalibSession {
 public:
-    CalibSession(HWND window, int cx, int cy, PlatformKind kind, const PelluxCalls &pellux);
+    CalibSession(HWND window, int cx, int cy, const CalibPlace &place);
 
     // Called for every queued message, before the Escape check and dispatch.
     void Handle(const MSG &msg);
@@ -27,8 +26,7 @@ private:
 
     HWND window_;
     int cx_, cy_;
-    PlatformKind kind_;
-    const PelluxCalls &pellux_;
+    const CalibPlace &place_;
 
     bool testPhase_ = false;
     int step_ = 0;        // calibration: 0 (not started) .. 5 (waiting for the lift)

@@ -1,31 +1,50 @@
 #include "calib_store.h"
 
+namespace {
+
+const char *const kValueNames[] = {"LeftMarginX",  "LeftMarginY", "RightMarginX",
+                                   "RightMarginY", "ActivAreaX",  "ActivAreaY"};
+
+void ToValues(const CalibRecord &r, uint32_t (&values)[6])
+{
+    const uint32_t all[6] = {r.leftMarginX,  r.leftMarginY, r.rightMarginX,
+                             r.rightMarginY, r.activAreaX,  r.activAreaY};
+    for (int i = 0; i < 6; ++i)
+        values[i] = all[i];
+}
+
+CalibRecord FromValues(const uint32_t (&v)[6])
+{
+    return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+}  // namespace
+
 const char *CalibKeyPath(PlatformKind kind)
 {
     return kind == PLATFORM_9X ? "System\\CurrentControlSet\\Services\\Class\\Touch\\0000\\DevResistiv"
                                : "System\\CurrentControlSet\\Services\\Zarvix\\Parameters\\ResistivType";
 }
 
+LONG CreateMachineKey(const char *path, REGSAM access, HKEY *key)
+{
+    DWORD disposition = 0;
+    return RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key,
+                           &disposition);
+}
+
 StoreResult StoreCalibration(PlatformKind kind, const CalibRecord &record)
 {
     HKEY key = nullptr;
-    DWORD disposition = 0;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, CalibKeyPath(kind), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, &disposition) != ERROR_SUCCESS)
+    if (CreateMachineKey(CalibKeyPath(kind), KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return StoreResult::KeyFailed;
 
-    const struct {
-        const char *name;
-        uint32_t value;
-    } values[] = {
-        {"LeftMarginX", record.leftMarginX},   {"LeftMarginY", record.leftMarginY},
-        {"RightMarginX", record.rightMarginX}, {"RightMarginY", record.rightMarginY},
-        {"ActivAreaX", record.activAreaX},     {"ActivAreaY", record.activAreaY},
-    };
+    uint32_t values[6];
+    ToValues(record, values);
     StoreResult result = StoreResult::Stored;
-    for (const auto &v : values) {
-        DWORD data = v.value;
-        if (RegSetValueExA(key, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data), sizeof data) !=
+    for (int i = 0; i < 6; ++i) {
+        DWORD data = values[i];
+        if (RegSetValueExA(key, kValueNames[i], 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data), sizeof data) !=
             ERROR_SUCCESS) {
             result = StoreResult::ValueFailed;
             break;
@@ -35,4 +54,53 @@ StoreResult StoreCalibration(PlatformKind kind, const CalibRecord &record)
         RegFlushKey(key);
     RegCloseKey(key);
     return result;
+}
+
+bool ReadCalibration(PlatformKind kind, CalibRecord &record)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CalibKeyPath(kind), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    uint32_t values[6] = {};
+    bool whole = true;
+    for (int i = 0; i < 6 && whole; ++i) {
+        DWORD type = 0, data = 0, size = sizeof data;
+        whole = RegQueryValueExA(key, kValueNames[i], nullptr, &type, reinterpret_cast<BYTE *>(&data), &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_DWORD && size == sizeof data;
+        values[i] = data;
+    }
+    RegCloseKey(key);
+    if (whole)
+        record = FromValues(values);
+    return whole;
+}
+
+bool RemoveCalibration(PlatformKind kind)
+{
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, CalibKeyPath(kind), 0, KEY_SET_VALUE, &key);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (opened != ERROR_SUCCESS)
+        return false;
+    bool removed = true;
+    for (const char *name : kValueNames) {
+        const LONG r = RegDeleteValueA(key, name);
+        removed = removed && (r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND);
+    }
+    RegFlushKey(key);
+    RegCloseKey(key);
+    return removed;
+}
+
+KeyAccess CheckCalibrationKey(PlatformKind kind, KeyCreator create)
+{
+    HKEY key = nullptr;
+    const LONG result = create(CalibKeyPath(kind), KEY_ALL_ACCESS, &key);
+    if (result == ERROR_SUCCESS) {
+        RegCloseKey(key);
+        return KeyAccess::Writable;
+    }
+    return result == ERROR_ACCESS_DENIED ? KeyAccess::Refused : KeyAccess::Failed;
 }

@@ -15,3 +15,25 @@ enum class StoreResult {
 
 // Writes the six values in order as REG_DWORDs, stopping at the first failure.
 StoreResult StoreCalibration(PlatformKind kind, const CalibRecord &record);
+
+// The six values as stored; false when the key or any of them is missing or
+// not a REG_DWORD (then there is no whole record to go back to).
+bool ReadCalibration(PlatformKind kind, CalibRecord &record);
+
+// Takes the six values away again, for a run that found none; false when
+// one that is there stays.
+bool RemoveCalibration(PlatformKind kind);
+
+// Creates or opens a key below HKEY_LOCAL_MACHINE as storing does
+// (RegCreateKeyExA, non-volatile); tests put a stand-in in its place.
+using KeyCreator = LONG (*)(const char *path, REGSAM access, HKEY *key);
+LONG CreateMachineKey(const char *path, REGSAM access, HKEY *key);
+
+enum class KeyAccess {
+    Writable,
+    Refused,  // access denied: this account may not change the driver's settings
+    Failed,   // any other failure
+};
+
+// Whether storing can open the key, asked before anything is changed.
+KeyAccess CheckCalibrationKey(PlatformKind kind, KeyCreator create = CreateMachineKey);

@@ -1,7 +1,7 @@
 #include "error_box.h"
 #include "orvenda_ids.h"
 
-void ShowError(UINT textId)
+void ShowError(UINT textId, HWND owner)
 {
     // Room for the whole caption: it is longer than 40 characters and
     // would otherwise lose its last letters.
@@ -9,5 +9,5 @@ void ShowError(UINT textId)
     wchar_t caption[64] = L"";
     LoadStringW(GetModuleHandleW(nullptr), textId, text, 101);
     LoadStringW(GetModuleHandleW(nullptr), IDS_ORVENDA_CAPTION, caption, 64);
-    MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR);
+    MessageBoxW(owner, text, caption, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
 }

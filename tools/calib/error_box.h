@@ -2,4 +2,6 @@
 #pragma once
 #include <windows.h>
 
-void ShowError(UINT textId);
+// Topmost and in front, owned by `owner` when given: the calibration's
+// full-screen window is topmost too and would otherwise hide the box.
+void ShowError(UINT textId, HWND owner = nullptr);

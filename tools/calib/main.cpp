@@ -2,10 +2,13 @@
 #include <windows.h>
 #include "calib_apply.h"
 #include "calib_session.h"
+#include "calib_store.h"
 #include "error_box.h"
+#include "idle_limit.h"
 #include "orvenda_ids.h"
 #include "pellux_calls.h"
 #include "platform.h"
+#include "single_instance.h"
 
 namespace {
 
@@ -22,8 +25,53 @@ bool RegisterCalibClass(HINSTANCE instance)
     return RegisterClassW(&wc) != 0;
 }
 
-int RunCalibration(HINSTANCE instance, PlatformKind kind, const PelluxCalls &pellux)
+// Without UAC (a limited account on older Windows) nothing has asked for an
+// administrator: a key we may not write must stop the run before the
+// driver's calibration is reset to neutral.
+bool MayStore(PlatformKind kind)
 {
+    switch (CheckCalibrationKey(kind)) {
+    case KeyAccess::Writable:
+        return true;
+    case KeyAccess::Refused:
+        ShowError(IDS_ORVENDA_NO_RIGHTS);
+        return false;
+    case KeyAccess::Failed:
+        break;
+    }
+    ShowError(IDS_ORVENDA_REGISTRY);
+    return false;
+}
+
+int RunLoop(HWND window, CalibSession &session, UINT idleLimit)
+{
+    SetTimer(window, kTimerId, 100, nullptr);
+    SetTimer(window, kIdleTimerId, idleLimit, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        session.Handle(msg);
+        if (IsUserInput(msg.message))
+            SetTimer(window, kIdleTimerId, idleLimit, nullptr);
+        const bool escape = msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE;
+        const bool idle = msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimerId;
+        if (escape || idle) {
+            KillTimer(window, kTimerId);
+            KillTimer(window, kIdleTimerId);
+            PostQuitMessage(0);
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+int RunCalibration(HINSTANCE instance, PlatformKind kind, const PelluxCalls &pellux, UINT idleLimit)
+{
+    if (!MayStore(kind))
+        return -1;
+    CalibPlace place = {kind, &pellux, nullptr, false, {}};
+    place.hadPrevious = ReadCalibration(kind, place.previous);
+
     const int cx = GetSystemMetrics(SM_CXSCREEN);
     const int cy = GetSystemMetrics(SM_CYSCREEN);
     RegisterCalibClass(instance);
@@ -35,49 +83,40 @@ int RunCalibration(HINSTANCE instance, PlatformKind kind, const PelluxCalls &pel
     }
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
+    place.owner = window;
 
-    ApplyNeutralState(kind, pellux);
-
-    CalibSession session(window, cx, cy, kind, pellux);
-    SetTimer(window, kTimerId, 100, nullptr);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        session.Handle(msg);
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-            KillTimer(window, kTimerId);
-            PostQuitMessage(0);
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    int code = -1;
+    if (ApplyNeutralState(place)) {
+        CalibSession session(window, cx, cy, place);
+        code = RunLoop(window, session, idleLimit);
     }
     DestroyWindow(window);
     UnregisterClassW(kWindowName, instance);
-    return static_cast<int>(msg.wParam);
+    return code;
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int)
 {
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, "OrvendaMutex");
-    const bool second = GetLastError() == ERROR_ALREADY_EXISTS;
+    const InstanceLock lock = TakeInstanceLock("OrvendaMutex");
     const PlatformKind kind = GetPlatformKind();
 
     int code = 0;
     PelluxCalls pellux;
     if (kind == PLATFORM_UNSUPPORTED) {
         ShowError(IDS_ORVENDA_PLATFORM);
-    } else if (second) {
+    } else if (lock.otherRunning) {
         ShowError(IDS_ORVENDA_SECOND);
     } else if (!BindPellux(pellux)) {
         ShowError(IDS_ORVENDA_NO_PELLUX);
     } else {
         // An old or missing driver ends the program silently.
         if (DriverTakesOffsets(pellux.RequestDriverVersion()))
-            code = RunCalibration(instance, kind, pellux);
+            code = RunCalibration(instance, kind, pellux, IdleLimitFromArguments(arguments));
         ReleasePellux(pellux);
     }
-    if (mutex)
-        CloseHandle(mutex);
+    if (lock.mutex)
+        CloseHandle(lock.mutex);
     return code;
 }

@@ -1,0 +1,196 @@
+// What the calibration program decides before and around its window: the
+// single-instance lock, the key check before anything is changed, the
+// previous record it can go back to, and the idle limit's argument.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "calib_store.h"
+#include "idle_limit.h"
+#include "single_instance.h"
+
+namespace {
+
+// --- Single instance -------------------------------------------------------
+
+HANDLE g_mutexAnswer;
+DWORD g_mutexError;
+std::string g_mutexName;
+
+HANDLE FakeCreateMutex(const char *name)
+{
+    g_mutexName = name;
+    SetLastError(g_mutexError);
+    return g_mutexAnswer;
+}
+
+TEST(InstanceLock, ExistingOrRefusedMutexMeansAnotherInstance)
+{
+    HANDLE some = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x1234));
+    const struct {
+        const char *what;
+        HANDLE answer;
+        DWORD error;
+        bool otherRunning;
+    } cases[] = {
+        {"created", some, ERROR_SUCCESS, false},
+        {"already there", some, ERROR_ALREADY_EXISTS, true},
+        // An elevated instance holds it and this one may not open it.
+        {"refused", nullptr, ERROR_ACCESS_DENIED, true},
+        {"other failure", nullptr, ERROR_INVALID_NAME, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        g_mutexAnswer = c.answer;
+        g_mutexError = c.error;
+        const InstanceLock lock = TakeInstanceLock("OrvendaMutex", FakeCreateMutex);
+        EXPECT_EQ(g_mutexName, "OrvendaMutex");
+        EXPECT_EQ(lock.otherRunning, c.otherRunning);
+        EXPECT_EQ(lock.mutex, c.answer);
+    }
+}
+
+TEST(InstanceLock, RealMutexSeesTheSecondTaker)
+{
+    const char name[] = "CalibCoreTestsMutex";
+    const InstanceLock first = TakeInstanceLock(name);
+    ASSERT_NE(first.mutex, nullptr);
+    EXPECT_FALSE(first.otherRunning);
+    const InstanceLock second = TakeInstanceLock(name);
+    EXPECT_TRUE(second.otherRunning);
+    CloseHandle(second.mutex);
+    CloseHandle(first.mutex);
+    const InstanceLock again = TakeInstanceLock(name);
+    EXPECT_FALSE(again.otherRunning) << "the name outlived its holders";
+    CloseHandle(again.mutex);
+}
+
+// --- The key check ---------------------------------------------------------
+
+LONG g_keyAnswer;
+std::vector<std::string> g_keyPaths;
+REGSAM g_keyAccess;
+
+LONG FakeCreateKey(const char *path, REGSAM access, HKEY *key)
+{
+    g_keyPaths.push_back(path);
+    g_keyAccess = access;
+    if (g_keyAnswer != ERROR_SUCCESS)
+        return g_keyAnswer;
+    // A real key, so that closing it is real too.
+    return RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\CalibCoreTests", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                           key, nullptr);
+}
+
+TEST(CalibrationKeyCheck, AccessDeniedIsARefusalOtherFailuresAreFailures)
+{
+    const struct {
+        LONG answer;
+        KeyAccess expected;
+    } cases[] = {
+        {ERROR_SUCCESS, KeyAccess::Writable},
+        {ERROR_ACCESS_DENIED, KeyAccess::Refused},
+        {ERROR_CHILD_MUST_BE_VOLATILE, KeyAccess::Failed},
+        {ERROR_FILE_NOT_FOUND, KeyAccess::Failed},
+    };
+    const PlatformKind kinds[] = {PLATFORM_NT, PLATFORM_9X};
+    for (PlatformKind kind : kinds) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE("platform " + std::to_string(kind) + ", answer " + std::to_string(c.answer));
+            g_keyAnswer = c.answer;
+            g_keyPaths.clear();
+            EXPECT_EQ(CheckCalibrationKey(kind, FakeCreateKey), c.expected);
+            // The key that storing writes, asked for writing.
+            EXPECT_EQ(g_keyPaths, std::vector<std::string>{CalibKeyPath(kind)});
+            EXPECT_EQ(g_keyAccess & KEY_SET_VALUE, static_cast<REGSAM>(KEY_SET_VALUE));
+        }
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\CalibCoreTests");
+}
+
+// --- The previous record ---------------------------------------------------
+
+class PreviousRecord : public testing::Test {
+protected:
+    void SetUp() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, CalibKeyPath(PLATFORM_NT)); }
+    void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, CalibKeyPath(PLATFORM_NT)); }
+
+    static HKEY Key()
+    {
+        HKEY key = nullptr;
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, CalibKeyPath(PLATFORM_NT), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr);
+        return key;
+    }
+};
+
+TEST_F(PreviousRecord, OnlyAWholeRecordCounts)
+{
+    const CalibRecord stored = {11, 12, 4000, 3900, 3989, 3888};
+    CalibRecord read = {};
+    EXPECT_FALSE(ReadCalibration(PLATFORM_NT, read)) << "no key";
+
+    ASSERT_EQ(StoreCalibration(PLATFORM_NT, stored), StoreResult::Stored);
+    ASSERT_TRUE(ReadCalibration(PLATFORM_NT, read));
+    EXPECT_TRUE(read == stored);
+
+    HKEY key = Key();
+    ASSERT_NE(key, nullptr);
+    const char text[] = "7";
+    ASSERT_EQ(RegSetValueExA(key, "ActivAreaY", 0, REG_SZ, reinterpret_cast<const BYTE *>(text), sizeof text),
+              ERROR_SUCCESS);
+    EXPECT_FALSE(ReadCalibration(PLATFORM_NT, read)) << "a value of another type";
+    ASSERT_EQ(RegDeleteValueA(key, "ActivAreaY"), ERROR_SUCCESS);
+    EXPECT_FALSE(ReadCalibration(PLATFORM_NT, read)) << "a value missing";
+    RegCloseKey(key);
+}
+
+TEST_F(PreviousRecord, RemovingTakesAllSixAndLeavesTheRest)
+{
+    EXPECT_TRUE(RemoveCalibration(PLATFORM_NT)) << "nothing there is nothing to remove";
+    ASSERT_EQ(StoreCalibration(PLATFORM_NT, NeutralRecord()), StoreResult::Stored);
+    HKEY key = Key();
+    ASSERT_NE(key, nullptr);
+    const DWORD other = 5;
+    ASSERT_EQ(RegSetValueExA(key, "Other", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&other), sizeof other),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueA(key, "LeftMarginY"), ERROR_SUCCESS);  // a partial record goes as well
+
+    EXPECT_TRUE(RemoveCalibration(PLATFORM_NT));
+    DWORD values = 99;
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 1u);
+    EXPECT_EQ(RegQueryValueExA(key, "Other", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// --- The idle limit --------------------------------------------------------
+
+TEST(IdleLimit, OnlyAWellFormedShorterLimitReplacesTwoMinutes)
+{
+    EXPECT_EQ(kIdleLimitMs, 120000u);
+    const struct {
+        const char *arguments;
+        UINT limit;
+    } cases[] = {
+        {nullptr, 120000},
+        {"", 120000},
+        {"--idle-ms=1500", 1500},
+        {"  other --idle-ms=1\t", 1},
+        {"--idle-ms=120000", 120000},
+        {"--idle-ms=120001", 120000},
+        {"--idle-ms=0", 120000},
+        {"--idle-ms=", 120000},
+        {"--idle-ms=15x", 120000},
+        {"--idle-ms=-5", 120000},
+        {"--idle-ms=4294968000", 120000},  // past 32 bits
+        {"x--idle-ms=1500", 120000},
+        {"--idle-ms 1500", 120000},
+        {"/idle-ms=1500", 120000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IdleLimitFromArguments(c.arguments), c.limit) << (c.arguments ? c.arguments : "(null)");
+}
+
+}  // namespace
