@@ -571,14 +571,16 @@ TEST_F(BootOffLogic, ElevatedOrPreUacAdministratorsGetTheStepsOthersTheElevation
                 EXPECT_EQ(ReadValue(machine, kRunPath, value), !install);
             } else if (install) {
                 EXPECT_EQ(ReadValue(user, kRunPath, value), c.way == Way::Steps);
-                EXPECT_EQ(g_reports, c.way == Way::Steps ? Reports{{"IPersistFile->Save() Error", false}}
-                                                         : Reports{{kRightsBox, true}});
+                Reports expected = c.way == Way::Steps ? Reports{{"IPersistFile->Save() Error", false}}
+                                                       : Reports{{kRightsBox, true}};
+                EXPECT_EQ(g_reports, expected);
             } else {
                 // The machine-wide value cannot go: the steps delete the shortcut regardless.
                 EXPECT_TRUE(ReadValue(machine, kRunPath, value));
                 EXPECT_EQ(LinkExists(), c.way != Way::Steps);
-                EXPECT_EQ(g_reports, c.way == Way::Steps ? Reports{{"RegDeleteValue failed!", true}}
-                                                         : Reports{{kRightsBox, true}});
+                Reports expected = c.way == Way::Steps ? Reports{{"RegDeleteValue failed!", true}}
+                                                       : Reports{{kRightsBox, true}};
+                EXPECT_EQ(g_reports, expected);
             }
             DeleteFileA(Link().c_str());
         }

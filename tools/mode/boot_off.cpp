@@ -34,16 +34,18 @@ bool OwnProgramPath(std::string &path)
 namespace {
 
 // The machine-wide Run key, or else the user's (created if missing).
-// `quiet`: a failure is left to the caller.
-HKEY OpenRunKey(const BootOffPlaces &places, bool quiet = false)
+// `allOrNothing`: the caller reports failures itself and reads the value it
+// may have to put back.
+HKEY OpenRunKey(const BootOffPlaces &places, bool allOrNothing = false)
 {
+    REGSAM access = allOrNothing ? KEY_SET_VALUE | KEY_QUERY_VALUE : KEY_SET_VALUE;
     HKEY key = nullptr;
-    if (places.openKey(places.machineRoot, kRunKeyPath, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS)
+    if (places.openKey(places.machineRoot, kRunKeyPath, 0, access, &key) == ERROR_SUCCESS)
         return key;
-    if (RegCreateKeyExA(places.userRoot, kRunKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+    if (RegCreateKeyExA(places.userRoot, kRunKeyPath, 0, nullptr, 0, access, nullptr, &key, nullptr) ==
         ERROR_SUCCESS)
         return key;
-    if (!quiet)
+    if (!allOrNothing)
         places.report("RegCreateKey failed!", true);
     return nullptr;
 }
