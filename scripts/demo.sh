@@ -156,6 +156,9 @@ open_applet() { start 'C:\windows\system32\control.exe' 'C:\windows\system32\Cor
 # starts it with the token that UAC gives an administrator who is not
 # (demo only; the applet itself has no such switch).
 open_applet_filtered() {
+  # Wine's own prefix says UAC is off, which would leave the applet nothing to hold back.
+  timeout 60 "$WINE" reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\Policies\System' \
+    /v EnableLUA /t REG_DWORD /d 1 /f >/dev/null 2>&1
   timeout 60 env ${wine_lang:+LC_ALL=$wine_lang} "$WINE" "$bin/simdemo.exe" filtered \
     'C:\windows\system32\control.exe C:\windows\system32\Corvane.cpl'
 }
@@ -227,6 +230,8 @@ applet_pages() {
     fi
     stop "$events"
   fi
+  # Gone before the next sheet opens, which the pictures would otherwise mistake for it.
+  timeout 60 "$WINE" "$bin/simdemo.exe" close "$sheet" >/dev/null 2>&1
   stop "$pid"
 }
 
@@ -241,7 +246,6 @@ filtered_config_page() {
     echo "  $2-$lang.png: no picture"
   fi
   timeout 60 "$WINE" "$bin/simdemo.exe" close "$sheet" >/dev/null 2>&1
-  sleep 2
 }
 
 take_screenshots() {

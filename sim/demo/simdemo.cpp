@@ -10,7 +10,7 @@
 //   simdemo filtered <command>    starts a program with the token UAC gives an administrator who
 //                                 is not elevated (Wine runs every program elevated)
 //   simdemo page <titles> <n> <file>  page n (from 1) of a property sheet as BMP
-//   simdemo close <titles>        closes that window as its close box would
+//   simdemo close <titles>        closes that window as its close box would, and waits until it is gone
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -79,14 +79,33 @@ int Events(int seconds)
     return 0;
 }
 
+struct WindowSearch {
+    std::vector<std::string> prefixes;
+    HWND found;
+};
+
+// A named stdcall function: on i686 a lambda does not convert to WNDENUMPROC.
+BOOL CALLBACK MatchShown(HWND window, LPARAM data)
+{
+    WindowSearch *s = reinterpret_cast<WindowSearch *>(data);
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    if (!IsWindowVisible(window))
+        return TRUE;
+    for (const std::string &p : s->prefixes) {
+        if (!p.empty() && strncmp(text, p.c_str(), p.size()) == 0) {
+            s->found = window;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 // A visible top-level window whose title begins with one of the '|'-separated
 // prefixes, waiting up to 20 seconds.
 HWND FindShown(const std::string &titles)
 {
-    struct Search {
-        std::vector<std::string> prefixes;
-        HWND found;
-    } search{{}, nullptr};
+    WindowSearch search{{}, nullptr};
     for (size_t start = 0;;) {
         size_t bar = titles.find('|', start);
         search.prefixes.push_back(titles.substr(start, bar - start));
@@ -95,22 +114,7 @@ HWND FindShown(const std::string &titles)
         start = bar + 1;
     }
     for (int i = 0; i < 200 && !search.found; ++i) {
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                Search *s = reinterpret_cast<Search *>(data);
-                char text[256] = "";
-                GetWindowTextA(window, text, sizeof text);
-                if (!IsWindowVisible(window))
-                    return TRUE;
-                for (const std::string &p : s->prefixes) {
-                    if (!p.empty() && strncmp(text, p.c_str(), p.size()) == 0) {
-                        s->found = window;
-                        return FALSE;
-                    }
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(MatchShown, reinterpret_cast<LPARAM>(&search));
         if (!search.found)
             Sleep(100);
     }
@@ -246,10 +250,16 @@ int Page(const char *titles, int number, const char *file)
     return SaveWindow(sheet, file) ? 0 : 1;
 }
 
+// Waits up to 10 seconds for the window to go, so that the next picture
+// cannot find it instead of its successor.
 int Close(const char *titles)
 {
     HWND window = FindShown(titles);
-    return window && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (!window || !PostMessageA(window, WM_CLOSE, 0, 0))
+        return 1;
+    for (int i = 0; i < 100 && IsWindow(window); ++i)
+        Sleep(100);
+    return IsWindow(window) ? 1 : 0;
 }
 
 } // namespace
