@@ -121,29 +121,33 @@ int LeftTempFolders()
     return n;
 }
 
+struct DialogSearch {
+    DWORD pid;
+    HWND except, found;
+};
+
+// A named stdcall function: on i686 a lambda does not convert to WNDENUMPROC.
+BOOL CALLBACK MatchOtherDialog(HWND window, LPARAM data)
+{
+    DialogSearch *s = reinterpret_cast<DialogSearch *>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (owner == s->pid && window != s->except && IsWindowVisible(window) && !strcmp(cls, "#32770")) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A visible dialog of process `pid` other than `except`, waiting up to `ms`.
 HWND WaitForOtherDialog(DWORD pid, HWND except, DWORD ms)
 {
-    struct Search {
-        DWORD pid;
-        HWND except, found;
-    } search{pid, except, nullptr};
+    DialogSearch search{pid, except, nullptr};
     WaitFor(
         [&] {
-            EnumWindows(
-                [](HWND window, LPARAM data) -> BOOL {
-                    Search *s = reinterpret_cast<Search *>(data);
-                    DWORD owner = 0;
-                    GetWindowThreadProcessId(window, &owner);
-                    char cls[16] = "";
-                    GetClassNameA(window, cls, sizeof cls);
-                    if (owner == s->pid && window != s->except && IsWindowVisible(window) && !strcmp(cls, "#32770")) {
-                        s->found = window;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&search));
+            EnumWindows(MatchOtherDialog, reinterpret_cast<LPARAM>(&search));
             return search.found != nullptr;
         },
         ms);
