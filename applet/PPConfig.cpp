@@ -4,6 +4,7 @@
 #include "detect.h"
 #include "devices.h"
 #include "driver_access.h"
+#include "elevated_sheet.h"
 
 namespace {
 // The root-enumerated bus device that carries the touch device.
@@ -15,6 +16,7 @@ const MessageMapEntry PPConfig::messageEntries[] = {
     MapCommand(IDC_FIND, BN_CLICKED, Handler<&PPConfig::OnFind>),
     MapCommand(IDC_DISABLE_DRIVER, BN_CLICKED, Handler<&PPConfig::OnDisableDriver>),
     MapCommand(IDC_ENABLE_DRIVER, BN_CLICKED, Handler<&PPConfig::OnEnableDriver>),
+    MapCommand(IDC_CHANGE_SETTINGS, BN_CLICKED, Handler<&PPConfig::OnChangeSettings>),
     MapMessage(WM_PAINT, Handler<&PPConfig::OnPaint>),
 };
 IMPLEMENT_MESSAGE_MAP(PPConfig, CPropertyPage)
@@ -43,6 +45,11 @@ BOOL PPConfig::OnSetActive()
     Show(IDC_FIND_NOTE, admin);
     Show(IDC_FIND, admin);
     ::EnableWindow(GetDlgItem(IDC_COM_PORT), admin);
+    // Where UAC holds back what an administrator could do here, the shield
+    // button opens the sheet again with those rights.
+    bool offerElevation = !admin && AppletElevation() == Elevation::Limited;
+    ::SendMessageW(GetDlgItem(IDC_CHANGE_SETTINGS), BCM_SETSHIELD, 0, TRUE);
+    Show(IDC_CHANGE_SETTINGS, offerElevation);
     return result;
 }
 
@@ -76,6 +83,16 @@ void PPConfig::OnFind()
 void PPConfig::OnDisableDriver() { DisableDevices(kBusHardwareId); }
 
 void PPConfig::OnEnableDriver() { EnableDevices(kBusHardwareId); }
+
+void PPConfig::OnChangeSettings()
+{
+    HWND sheet = GetSheetWindow();
+    DWORD error = OpenElevatedSheet(sheet);
+    if (error == 0)
+        ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);  // the elevated sheet takes over
+    else if (error != ERROR_CANCELLED)  // the user's own no needs no message
+        ShowStartFailure(error);
+}
 
 void PPConfig::OnPaint()
 {

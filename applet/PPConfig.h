@@ -25,6 +25,7 @@ private:
     void OnFind();
     void OnDisableDriver();
     void OnEnableDriver();
+    void OnChangeSettings();
     void OnPaint();
     void Show(UINT id, bool visible);
 

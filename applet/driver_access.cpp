@@ -42,37 +42,7 @@ int Issue(bool write, const void *in, DWORD inSize, void *out, DWORD outSize, To
 }
 
 bool (*g_adminCheck)() = nullptr;
-
-using CheckTokenMembershipFn = BOOL(WINAPI *)(HANDLE, PSID, PBOOL);
-
-// Where CheckTokenMembership is missing: any enabled Administrators entry of
-// the token's groups.
-bool AdminByGroupList()
-{
-    HANDLE token = nullptr;
-    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
-        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return false;
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID admins = nullptr;
-    bool found = false;
-    DWORD size = 0;
-    GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
-    TOKEN_GROUPS *groups = size ? static_cast<TOKEN_GROUPS *>(LocalAlloc(LPTR, size)) : nullptr;
-    if (groups && GetTokenInformation(token, TokenGroups, groups, size, &size) &&
-        AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                 &admins)) {
-        for (DWORD i = 0; i < groups->GroupCount && !found; ++i) {
-            found = EqualSid(groups->Groups[i].Sid, admins) &&
-                    (groups->Groups[i].Attributes & SE_GROUP_USE_FOR_DENY_ONLY) == 0;
-        }
-        FreeSid(admins);
-    }
-    if (groups)
-        LocalFree(groups);
-    CloseHandle(token);
-    return found;
-}
+Elevation (*g_elevationCheck)() = nullptr;
 }  // namespace
 
 int DriverRead(void *out, DWORD size, TouchRequest request)
@@ -105,30 +75,22 @@ void ShowMessage(UINT id, UINT type)
 
 bool IsUserAdmin()
 {
-    if (g_adminCheck)
-        return g_adminCheck();
-    HMODULE advapi = GetModuleHandleA("advapi32.dll");
-    auto check = advapi ? reinterpret_cast<CheckTokenMembershipFn>(
-                              reinterpret_cast<void *>(GetProcAddress(advapi, "CheckTokenMembership")))
-                        : nullptr;
-    if (!check)
-        return AdminByGroupList();
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID admins = nullptr;
-    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  &admins))
-        return false;
-    BOOL member = FALSE;
-    // NULL token: the caller's effective token, so deny-only entries do not count.
-    if (!check(nullptr, admins, &member))
-        member = FALSE;
-    FreeSid(admins);
-    return member != FALSE;
+    return g_adminCheck ? g_adminCheck() : TokenIsAdministrator();
 }
 
 void SetIsUserAdminForTest(bool (*check)())
 {
     g_adminCheck = check;
+}
+
+Elevation AppletElevation()
+{
+    return g_elevationCheck ? g_elevationCheck() : ProcessElevation();
+}
+
+void SetElevationForTest(Elevation (*check)())
+{
+    g_elevationCheck = check;
 }
 
 bool TestWaitOver(DWORD startTick, DWORD nowTick)

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include "platform.h"
 #include "requests.h"
+#include "rights.h"
 
 // 1 on success, 0 on failure (message 1, 2 or 7 as the failure was).
 int DriverRead(void *out, DWORD size, TouchRequest request);
@@ -24,6 +25,12 @@ void ShowMessage(UINT id, UINT type);
 bool IsUserAdmin();
 // Test seam: replaces the check (nullptr: the real one).
 void SetIsUserAdminForTest(bool (*check)());
+
+// Whether user account control filters this process's rights (then an
+// elevated sheet can do what this one cannot).
+Elevation AppletElevation();
+// Test seam: replaces the check (nullptr: the real one).
+void SetElevationForTest(Elevation (*check)());
 
 // Blocks about three seconds (by elapsed ticks) for a frame test; returns 1.
 int WaitForTestResult();

@@ -115,10 +115,15 @@ void CMyPanel::SaveSettings(PSWelmar &sheet)
 {
     PPConfig &config = sheet.m_config;
     PPSettings &settings = sheet.m_settings;
-    WriteDriverSettings(config.m_comPort != config.m_comPortLoaded, config.m_comPort, sheet.m_display.m_dimlumeDelay);
+    DriverWriteLoss loss = WriteDriverSettings(config.m_comPort != config.m_comPortLoaded, config.m_comPort,
+                                               sheet.m_display.m_dimlumeDelay);
     settings.m_dcValueLoaded = settings.m_dcValue;
     settings.m_dcAreaLoaded = settings.m_dcArea;
-    if (config.m_comPort == config.m_comPortLoaded)
+    // One box for whatever the system refused; a port that was not stored
+    // needs neither a restart of the bus nor of the computer.
+    if (loss.Any())
+        ShowMessage(IDS_SETTINGS_NEED_ADMIN, MB_OK | MB_ICONWARNING);
+    if (config.m_comPort == config.m_comPortLoaded || loss.comPort)
         return;
     if (IsUserAdmin()) {
         config.m_comPortLoaded = config.m_comPort;

@@ -5,6 +5,7 @@ const char kParametersKey[] = "System\\CurrentControlSet\\Services\\Zarvix\\Para
 
 namespace {
 const char kMouseKey[] = "Control Panel\\Mouse";
+const RegistryWriteApi *g_registryWrite = nullptr;
 
 // A value read with a 10-byte buffer, as text (always terminated).
 bool ReadShortValue(HKEY key, const char *name, char (&buffer)[11])
@@ -67,16 +68,48 @@ bool ReadDriverSettings(DriverSettings *settings)
     return true;
 }
 
-void WriteDriverSettings(bool writePort, BYTE comPort, BYTE dimlumeDelay)
+void SetRegistryWriteForTest(const RegistryWriteApi *api)
+{
+    g_registryWrite = api;
+}
+
+namespace {
+// Whether the Parameters key already holds `value` as `name` (then a refused
+// write loses nothing).
+bool StoredAlready(const char *name, DWORD value)
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return;
-    if (writePort) {
-        DWORD port = comPort;
-        RegSetValueExA(key, "COMPortX", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&port), sizeof port);
-    }
-    DWORD delay = dimlumeDelay;
-    RegSetValueExA(key, "DimlumeDelay", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&delay), sizeof delay);
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD stored = 0, size = sizeof stored, type = 0;
+    bool same = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(&stored), &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_DWORD && size == sizeof stored && stored == value;
     RegCloseKey(key);
+    return same;
+}
+}  // namespace
+
+DriverWriteLoss WriteDriverSettings(bool writePort, BYTE comPort, BYTE dimlumeDelay)
+{
+    auto open = g_registryWrite && g_registryWrite->open ? g_registryWrite->open : RegOpenKeyExA;
+    auto set = g_registryWrite && g_registryWrite->set ? g_registryWrite->set : RegSetValueExA;
+    HKEY key = nullptr;
+    // Without an administrator's rights Windows refuses the key (HKLM\SYSTEM
+    // is never virtualised): each value then counts as lost unless the key
+    // holds it already.
+    bool opened = open(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS;
+    auto write = [&](const char *name, DWORD value) {
+        bool written =
+            opened && set(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value) ==
+                          ERROR_SUCCESS;
+        return written || StoredAlready(name, value);
+    };
+    DriverWriteLoss loss;
+    if (writePort)
+        loss.comPort = !write("COMPortX", comPort);
+    loss.dimlumeDelay = !write("DimlumeDelay", dimlumeDelay);
+    if (opened)
+        RegCloseKey(key);
+    return loss;
 }

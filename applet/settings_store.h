@@ -40,8 +40,23 @@ void ForEachDriverValue(Values &values, Visit visit)
 // False when the Parameters key cannot be opened; values missing from the
 // key keep what `settings` held.
 bool ReadDriverSettings(DriverSettings *settings);
+// What a save could not store: a value that the system refused and that
+// the key does not already hold.
+struct DriverWriteLoss {
+    bool comPort = false;
+    bool dimlumeDelay = false;
+    bool Any() const { return comPort || dimlumeDelay; }
+};
 // "COMPortX" when `writePort`, "DimlumeDelay" always.
-void WriteDriverSettings(bool writePort, BYTE comPort, BYTE dimlumeDelay);
+DriverWriteLoss WriteDriverSettings(bool writePort, BYTE comPort, BYTE dimlumeDelay);
+
+// Test seam over the writes to the Parameters key (Wine refuses none):
+// nullptr members or a nullptr record are the registry's own functions.
+struct RegistryWriteApi {
+    LONG(WINAPI *open)(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY key);
+    LONG(WINAPI *set)(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE *data, DWORD size);
+};
+void SetRegistryWriteForTest(const RegistryWriteApi *api);
 
 // Pure: a "DoubleClickSpeed" string to the page value (-1 for 0 or no number).
 int DoubleClickValueFrom(const char *speedText);

@@ -12,6 +12,9 @@ Usage: scripts/demo.sh [--frame infrared|resistive] [--screenshots DIR] [--dpi N
 
 WHAT (default: applet), one or more of:
   applet        the Control Panel applet "Touchscreen"
+  applet-filtered
+                the applet as an administrator whom UAC holds back (not
+                elevated), with the shield button on HW-Configuration
   debug         the applet with its debug page, reading a stream of touch events
   calibrate     the calibration program (German only)
   saver         the screen saver, running
@@ -22,8 +25,9 @@ WHAT (default: applet), one or more of:
 --frame         infrared (type 65, the default) or resistive (type 5)
 --screenshots   no display needed: runs under Xvfb and writes PNG pictures
                 of every applet page (infrared and resistive frame, and the
-                debug page), the calibration screen, the saver dialog and
-                the tray dialog, in English and German, into DIR
+                debug page, and HW-Configuration not elevated), the
+                calibration screen, the saver dialog and the tray dialog,
+                in English and German, into DIR
 --dpi           the prefix's screen resolution in dots per inch (96 to 480;
                 144 is a display at 150 %)
 Needs 64-bit Wine and, without --screenshots, a display (DISPLAY). Like
@@ -47,7 +51,7 @@ while [ $# -gt 0 ]; do
     mode)
       case "${2:-}" in dynamic|static|off) ;; *) usage; exit 2 ;; esac
       what+=("mode $2"); shift 2 ;;
-    applet|debug|calibrate|saver|saver-config|tray) what+=("$1"); shift ;;
+    applet|applet-filtered|debug|calibrate|saver|saver-config|tray) what+=("$1"); shift ;;
     *) echo "unknown: $1"; usage; exit 2 ;;
   esac
 done
@@ -148,6 +152,16 @@ stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
 # The Control Panel opens the applet. Prints the Linux process id.
 open_applet() { start 'C:\windows\system32\control.exe' 'C:\windows\system32\Corvane.cpl'; }
+# The same without elevation: Wine runs every program elevated, so simdemo
+# starts it with the token that UAC gives an administrator who is not
+# (demo only; the applet itself has no such switch).
+open_applet_filtered() {
+  # Wine's own prefix says UAC is off, which would leave the applet nothing to hold back.
+  timeout 60 "$WINE" reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\Policies\System' \
+    /v EnableLUA /t REG_DWORD /d 1 /f >/dev/null 2>&1
+  timeout 60 env ${wine_lang:+LC_ALL=$wine_lang} "$WINE" "$bin/simdemo.exe" filtered \
+    'C:\windows\system32\control.exe C:\windows\system32\Corvane.cpl'
+}
 
 open_item() {
   case "$1" in
@@ -158,6 +172,9 @@ open_item() {
       if [ "$1" = debug ]; then
         timeout 60 "$WINE" "$bin/simdemo.exe" debug "$sheet" || echo "debug: the debug page did not open"
       fi ;;
+    applet-filtered)
+      installed Corvane.cpl || { echo "applet: Corvane.cpl is not built yet"; return; }
+      open_applet_filtered || echo "applet-filtered: the applet did not start" ;;
     calibrate) start 'C:\windows\system32\Orvenda.exe' >/dev/null ;;
     saver)
       installed Dimlume.scr || { echo "saver: Dimlume.scr is not built yet"; return; }
@@ -213,7 +230,22 @@ applet_pages() {
     fi
     stop "$events"
   fi
+  # Gone before the next sheet opens, which the pictures would otherwise mistake for it.
+  timeout 60 "$WINE" "$bin/simdemo.exe" close "$sheet" >/dev/null 2>&1
   stop "$pid"
+}
+
+# HW-Configuration (page 4 for a frame of type $1) not elevated, as $2-$lang.png.
+filtered_config_page() {
+  use_frame "$1"
+  if open_applet_filtered &&
+     timeout 120 "$WINE" "$bin/simdemo.exe" page "$sheet" 4 "Z:${tmp//\//\\}\\filtered.bmp" &&
+     python3 scripts/bmp-to-png.py "$tmp/filtered.bmp" "$shots/$2-$lang.png"; then
+    echo "  $2-$lang.png"
+  else
+    echo "  $2-$lang.png: no picture"
+  fi
+  timeout 60 "$WINE" "$bin/simdemo.exe" close "$sheet" >/dev/null 2>&1
 }
 
 take_screenshots() {
@@ -230,6 +262,7 @@ take_screenshots() {
     if installed Corvane.cpl; then
       applet_pages 65 applet-ir debug
       applet_pages 5 applet-res
+      filtered_config_page 65 applet-ir-4-filtered
       use_frame "$type"
     else
       echo "  applet: Corvane.cpl is not built yet"

@@ -15,6 +15,8 @@
 #define IDS_NO_CALIBRATION 8
 #define IDS_ONLY_RESISTIVE 9
 #define IDS_NO_FRAME 10
+// A save that Windows refused for want of an administrator's rights.
+#define IDS_SETTINGS_NEED_ADMIN 30
 
 // Page templates.
 #define IDD_PPIRTOUCH 133
@@ -60,6 +62,7 @@
 #define IDC_ENABLE_DRIVER 1089
 #define IDC_FIND_NOTE 1091
 #define IDC_TEST_TOUCH_GROUP 1092
+#define IDC_CHANGE_SETTINGS 1110
 
 // Debug Touch (139).
 #define IDC_DEBUG_START 1031

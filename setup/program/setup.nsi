@@ -17,6 +17,8 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Varno"
 !define UNINSTALLER "Uninstall.exe"
+!define CPL_CATEGORY_KEY "Software\Microsoft\Windows\CurrentVersion\Control Panel\Extended Properties\System.ControlPanel.Category"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 
 Name "$(ProductName)"
 OutFile "${OUT_FILE}"
@@ -221,6 +223,16 @@ Section "Install"
   DetailPrint "$(DriverInstalled)"
 SectionEnd
 
+; The Control Panel's category view lists the applet under "Hardware and
+; Sound" (category 2), found by the applet's full path.
+Section "-ControlPanelCategory"
+  !if ${TARGET} == amd64-unicode
+    SetRegView 64  ; where the 64-bit Control Panel looks
+  !endif
+  WriteRegDWORD HKLM "${CPL_CATEGORY_KEY}" "$SYSDIR\Corvane.cpl" 2
+  SetRegView default
+SectionEnd
+
 Function .onGUIEnd
   Call UnloadStavel
 FunctionEnd
@@ -265,6 +277,53 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   RMDir "$INSTDIR\.."
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
+
+; The shortcut's target as written ($0: the .lnk file) into $1, "" when it
+; cannot be read.
+Function un.ShortcutTarget
+  StrCpy $1 ""
+  ; CLSID_ShellLink, IID_IShellLinkW
+  System::Call "ole32::CoCreateInstance(g '{00021401-0000-0000-C000-000000000046}', p 0, i 1, \
+      g '{000214F9-0000-0000-C000-000000000046}', *p .r2) i .r3"
+  ${If} $3 = 0
+    ; IID_IPersistFile; then Load (5) and IShellLinkW::GetPath (3) with SLGP_RAWPATH
+    System::Call "$2->0(g '{0000010b-0000-0000-C000-000000000046}', *p .r4) i .r3"
+    ${If} $3 = 0
+      System::Call "$4->5(w r0, i 0) i .r3"
+      ${If} $3 = 0
+        System::Call "$2->3(w .r1, i ${NSIS_MAX_STRLEN}, p 0, i 4) i .r3"
+        ${If} $3 != 0
+          StrCpy $1 ""
+        ${EndIf}
+      ${EndIf}
+      System::Call "$4->2()"
+    ${EndIf}
+    System::Call "$2->2()"
+  ${EndIf}
+FunctionEnd
+
+; The touch-off arrangement at log-on that the removed Moxtel.exe made,
+; machine-wide; anything pointing at another program stays.
+Section "un.ControlPanelAndLogOn"
+  !if ${TARGET} == amd64-unicode
+    SetRegView 64
+  !endif
+  DeleteRegValue HKLM "${CPL_CATEGORY_KEY}" "$SYSDIR\Corvane.cpl"
+  ReadRegStr $0 HKLM "${RUN_KEY}" "Dectivate Touch"
+  ${If} $0 == '"$INSTDIR\Moxtel.exe" off'
+    DeleteRegValue HKLM "${RUN_KEY}" "Dectivate Touch"
+  ${EndIf}
+  SetRegView default
+  SetShellVarContext all
+  StrCpy $0 "$SMSTARTUP\Moxtel.exe.lnk"
+  ${If} ${FileExists} $0
+    Call un.ShortcutTarget
+    ${If} $1 == "$INSTDIR\Moxtel.exe"
+      Delete $0
+    ${EndIf}
+  ${EndIf}
+  SetShellVarContext current
 SectionEnd
 
 Function un.onGUIEnd

@@ -7,6 +7,10 @@
 //   simdemo pages <titles> <prefix>  the same for every page of a property sheet
 //   simdemo debug <titles> [file] adds the applet's debug page to that sheet and starts its reader;
 //                                 with a file, stops it after a few seconds and saves the sheet as BMP
+//   simdemo filtered <command>    starts a program with the token UAC gives an administrator who
+//                                 is not elevated (Wine runs every program elevated)
+//   simdemo page <titles> <n> <file>  page n (from 1) of a property sheet as BMP
+//   simdemo close <titles>        closes that window as its close box would, and waits until it is gone
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -75,17 +79,15 @@ int Events(int seconds)
     return 0;
 }
 
-// A visible top-level window whose title begins with one of the '|'-separated
-// prefixes, waiting up to 20 seconds.
-struct ShownSearch {
+struct WindowSearch {
     std::vector<std::string> prefixes;
     HWND found;
 };
 
-// A named stdcall function: on i686 a lambda converts only to a cdecl pointer.
+// A named stdcall function: on i686 a lambda does not convert to WNDENUMPROC.
 BOOL CALLBACK MatchShown(HWND window, LPARAM data)
 {
-    ShownSearch *s = reinterpret_cast<ShownSearch *>(data);
+    WindowSearch *s = reinterpret_cast<WindowSearch *>(data);
     char text[256] = "";
     GetWindowTextA(window, text, sizeof text);
     if (!IsWindowVisible(window))
@@ -99,9 +101,11 @@ BOOL CALLBACK MatchShown(HWND window, LPARAM data)
     return TRUE;
 }
 
+// A visible top-level window whose title begins with one of the '|'-separated
+// prefixes, waiting up to 20 seconds.
 HWND FindShown(const std::string &titles)
 {
-    ShownSearch search{{}, nullptr};
+    WindowSearch search{{}, nullptr};
     for (size_t start = 0;;) {
         size_t bar = titles.find('|', start);
         search.prefixes.push_back(titles.substr(start, bar - start));
@@ -197,6 +201,67 @@ int Debug(const char *titles, const char *file)
     return stop && SaveWindow(sheet, file) ? 0 : 1;
 }
 
+// Wine's elevated token carries a linked, not elevated one; Wine leaves the
+// Administrators group usable in it, which a filtered token of Windows only
+// keeps for denying: restricted once more, it is that filtered token.
+int Filtered(const char *command)
+{
+    HANDLE own = nullptr, restricted = nullptr;
+    TOKEN_LINKED_TOKEN linked = {};
+    DWORD size = 0;
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID admins = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own) ||
+        !GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size) ||
+        !AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  &admins)) {
+        fprintf(stderr, "no linked token\n");
+        return 1;
+    }
+    SID_AND_ATTRIBUTES denyOnly = {admins, 0};
+    bool made = CreateRestrictedToken(linked.LinkedToken, 0, 1, &denyOnly, 0, nullptr, 0, nullptr, &restricted);
+    std::vector<char> line(command, command + strlen(command) + 1);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    bool started = made && CreateProcessAsUserA(restricted, nullptr, line.data(), nullptr, nullptr, FALSE, 0,
+                                                nullptr, nullptr, &startup, &process);
+    if (started) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        fprintf(stderr, "cannot start %s with the filtered token\n", command);
+    }
+    if (restricted)
+        CloseHandle(restricted);
+    FreeSid(admins);
+    CloseHandle(linked.LinkedToken);
+    CloseHandle(own);
+    return started ? 0 : 1;
+}
+
+int Page(const char *titles, int number, const char *file)
+{
+    HWND sheet = FindShown(titles);
+    if (!sheet)
+        return 1;
+    SendMessageA(sheet, PSM_SETCURSEL, number - 1, 0);
+    Sleep(1000);
+    return SaveWindow(sheet, file) ? 0 : 1;
+}
+
+// Waits up to 10 seconds for the window to go, so that the next picture
+// cannot find it instead of its successor.
+int Close(const char *titles)
+{
+    HWND window = FindShown(titles);
+    if (!window || !PostMessageA(window, WM_CLOSE, 0, 0))
+        return 1;
+    for (int i = 0; i < 100 && IsWindow(window); ++i)
+        Sleep(100);
+    return IsWindow(window) ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -211,9 +276,16 @@ int main(int argc, char **argv)
         return Shot(argv[2], argv[3]);
     if (argc == 4 && !strcmp(argv[1], "pages"))
         return Pages(argv[2], argv[3]);
+    if (argc == 3 && !strcmp(argv[1], "filtered"))
+        return Filtered(argv[2]);
+    if (argc == 5 && !strcmp(argv[1], "page"))
+        return Page(argv[2], atoi(argv[3]), argv[4]);
+    if (argc == 3 && !strcmp(argv[1], "close"))
+        return Close(argv[2]);
     if ((argc == 3 || argc == 4) && !strcmp(argv[1], "debug"))
         return Debug(argv[2], argc == 4 ? argv[3] : nullptr);
     fprintf(stderr, "usage: simdemo port <n> | frame <type> | events <seconds> | shot <titles> <file.bmp>"
-                    " | pages <titles> <prefix> | debug <titles> [file.bmp]\n");
+                    " | pages <titles> <prefix> | debug <titles> [file.bmp] | filtered <command>"
+                    " | page <titles> <n> <file.bmp> | close <titles>\n");
     return 2;
 }

@@ -5,11 +5,15 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 #include "boot_off.h"
+#include "boot_off_rights.h"
 #include "process.h"
+#include "shell_link.h"
 #include "tool_folder.h"
 
 namespace {
@@ -157,6 +161,16 @@ TEST_F(BootOffTool, RemovingWhatIsNotInstalledSaysSo)
 
 typedef std::vector<std::pair<std::string, bool>> Reports;  // text, error icon
 Reports g_reports;
+const char kRightsBox[] = "<administrator rights needed>";
+// A machine root whose keys refuse writing, as HKLM does to a process without
+// an administrator's rights (Wine refuses nothing itself).
+HKEY g_refusedMachine = nullptr;
+LONG WINAPI OpenRefusingMachineWrites(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY key)
+{
+    if (root == g_refusedMachine && (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)))
+        return ERROR_ACCESS_DENIED;
+    return RegOpenKeyExA(root, path, options, access, key);
+}
 std::string g_startupFolder;
 bool g_haveStartupFolder = true;
 bool g_haveProgramPath = true;
@@ -192,6 +206,8 @@ protected:
             return g_haveProgramPath;
         };
         places.report = [](const char *text, bool errorIcon) { g_reports.emplace_back(text, errorIcon); };
+        places.rightsNeeded = [] { g_reports.emplace_back(kRightsBox, true); };
+        g_refusedMachine = nullptr;
     }
     void TearDown() override
     {
@@ -199,7 +215,14 @@ protected:
             RegCloseKey(machine);
         if (user)
             RegCloseKey(user);
+        machine = user = nullptr;
         RegDeleteTreeA(HKEY_CURRENT_USER, kScratch);
+    }
+    // Starts a case of a table afresh.
+    void Fresh()
+    {
+        TearDown();
+        SetUp();
     }
     // Gives the stand-in machine root a Run key, so it can be opened.
     void MachineKeyOpens()
@@ -209,7 +232,30 @@ protected:
                   ERROR_SUCCESS);
         RegCloseKey(run);
     }
+    void RefuseMachineWrites()
+    {
+        g_refusedMachine = machine;
+        places.openKey = OpenRefusingMachineWrites;
+    }
+    void SetValue(HKEY root, const std::string &text)
+    {
+        HKEY run;
+        ASSERT_EQ(RegCreateKeyExA(root, kRunPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &run, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(run, "Dectivate Touch", 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+                       static_cast<DWORD>(text.size() + 1));
+        RegCloseKey(run);
+    }
     std::string Link() const { return g_startupFolder + "\\Moxtel.exe.lnk"; }
+    void InstallShortcutOnly()
+    {
+        std::string link = Link();
+        ASSERT_EQ(WriteShortcut(kProgram, "Moxtel.exe", [&link](std::string &path) {
+                      path = link;
+                      return true;
+                  }),
+                  ShortcutResult::Saved);
+    }
     bool LinkExists() const { return GetFileAttributesA(Link().c_str()) != INVALID_FILE_ATTRIBUTES; }
 };
 
@@ -306,6 +352,239 @@ TEST_F(BootOffLogic, OwnPathUnknownWritesNothing)
     std::string value;
     EXPECT_FALSE(ReadValue(user, kRunPath, value));
     EXPECT_FALSE(LinkExists());
+}
+
+// --- Without an administrator's rights: all or nothing.
+
+struct Refusal {
+    const char *name;
+    bool machineRefused, userKeyGone, noFolder;
+    const char *valueBefore;  // in the user's key; nullptr: none
+    bool linkBefore;
+};
+
+TEST_F(BootOffLogic, InstallThatCannotWriteBothLeavesAllAsItWas)
+{
+    const Refusal cases[] = {
+        {"shortcut refused after the user's value", true, false, false, nullptr, false},
+        {"shortcut refused, an older value in the user's key", true, false, false, "\"C:\\old\\Moxtel.exe\" off", false},
+        {"startup folder unknown", true, false, true, nullptr, false},
+        {"no Run key at all, a shortcut there before", true, true, false, nullptr, true},
+    };
+    for (const Refusal &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        RefuseMachineWrites();
+        MachineKeyOpens();
+        HKEY gone = nullptr;
+        if (c.valueBefore)
+            SetValue(user, c.valueBefore);
+        if (c.userKeyGone) {
+            ASSERT_EQ(RegCreateKeyExA(user, "Gone", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &gone, nullptr),
+                      ERROR_SUCCESS);
+            ASSERT_EQ(RegDeleteKeyA(user, "Gone"), ERROR_SUCCESS);
+            places.userRoot = gone;
+        }
+        std::string before = "a shortcut of someone else";
+        if (c.linkBefore) {
+            HANDLE file = CreateFileA(Link().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(file, before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
+            CloseHandle(file);
+        } else if (!c.noFolder) {
+            g_startupFolder += "\\refused";  // saving there fails, as the common Startup folder refuses
+        }
+        g_haveStartupFolder = !c.noFolder;
+
+        InstallBootOffAllOrNothing(places);
+        EXPECT_EQ(g_reports, (Reports{{kRightsBox, true}}));
+        std::string value;
+        EXPECT_EQ(ReadValue(user, kRunPath, value), c.valueBefore != nullptr);
+        if (c.valueBefore)
+            EXPECT_EQ(value, c.valueBefore);
+        EXPECT_FALSE(ReadValue(machine, kRunPath, value));
+        if (c.linkBefore) {
+            std::ifstream in(Link(), std::ios::binary);
+            std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(after, before) << "the shortcut that was there is back";
+        } else {
+            EXPECT_FALSE(LinkExists());
+        }
+        if (gone)
+            RegCloseKey(gone);
+        DeleteFileA(Link().c_str());
+    }
+}
+
+TEST_F(BootOffLogic, InstallThatCanWriteBothDoesSoWithoutABox)
+{
+    RefuseMachineWrites();  // the user's key and the folder take it
+    InstallBootOffAllOrNothing(places);
+    EXPECT_TRUE(g_reports.empty());
+    std::string value;
+    ASSERT_TRUE(ReadValue(user, kRunPath, value));
+    EXPECT_EQ(value, kValue);
+    ExpectShortcutTo(Link(), kProgram);
+
+    g_reports.clear();
+    g_haveProgramPath = false;
+    InstallBootOffAllOrNothing(places);
+    EXPECT_EQ(g_reports, (Reports{{"Get module name failed!", true}}));
+}
+
+// A shortcut that cannot be deleted: read-only, which Wine refuses to delete.
+void MakeReadOnly(const std::string &file)
+{
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(BootOffLogic, RemovalReportsBothFailuresOrNeedsRights)
+{
+    const struct {
+        const char *name;
+        bool allOrNothing, machineValue, machineRefused, linkStuck;
+        Reports reports;
+        bool machineValueAfter, userValueAfter, linkAfter;
+    } cases[] = {
+        {"administrator, nothing installed, shortcut stuck", false, false, false, true,
+         {{"RegDeleteValue failed!", true}, {"DeleteFile failed!", true}}, false, false, true},
+        {"administrator, machine-wide arrangement", false, true, false, false, {}, false, false, false},
+        {"refused machine-wide value: both stay", true, true, true, false, {{kRightsBox, true}}, true, false, true},
+        {"the user's value goes, the shortcut is stuck", true, false, true, true, {{kRightsBox, true}}, false, false,
+         true},
+        {"the user's value and the shortcut go", true, false, true, false, {}, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        MachineKeyOpens();
+        if (c.machineValue)
+            SetValue(machine, kValue);
+        else if (c.machineRefused)
+            SetValue(user, kValue);
+        if (c.machineRefused)
+            RefuseMachineWrites();
+        InstallShortcutOnly();
+        if (c.linkStuck)
+            MakeReadOnly(Link());
+        if (c.allOrNothing)
+            UninstallBootOffAllOrNothing(places);
+        else
+            UninstallBootOff(places);
+        EXPECT_EQ(g_reports, c.reports);
+        std::string value;
+        EXPECT_EQ(ReadValue(machine, kRunPath, value), c.machineValueAfter);
+        EXPECT_EQ(ReadValue(user, kRunPath, value), c.userValueAfter);
+        EXPECT_EQ(LinkExists(), c.linkAfter);
+        SetFileAttributesA(Link().c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(Link().c_str());
+    }
+}
+
+// --- Which way, by the rights of the process.
+
+Elevation g_elevation = Elevation::Elevated;
+bool g_administrator = true;
+DWORD g_shellError = 0;  // 0: the elevated tool starts and ends with 3
+struct ShellCall {
+    std::wstring verb, file, parameters;
+    ULONG mask = 0;
+};
+std::vector<ShellCall> g_shellCalls;
+
+BOOL WINAPI RecordingShellExecute(SHELLEXECUTEINFOW *info)
+{
+    g_shellCalls.push_back({info->lpVerb, info->lpFile, info->lpParameters, info->fMask});
+    if (g_shellError) {
+        SetLastError(g_shellError);
+        return FALSE;
+    }
+    // Stands in for the elevated tool: a process that ends with 3.
+    STARTUPINFOW startup = {sizeof startup};
+    PROCESS_INFORMATION process = {};
+    wchar_t command[] = L"cmd.exe /c exit 3";
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process))
+        return FALSE;
+    CloseHandle(process.hThread);
+    info->hProcess = process.hProcess;
+    return TRUE;
+}
+
+TEST_F(BootOffLogic, ElevatedOrPreUacAdministratorsGetTheStepsOthersTheElevationOrAllOrNothing)
+{
+    enum class Way { Steps, Elevation, AllOrNothing };
+    const struct {
+        const char *name;
+        Elevation elevation;
+        bool administrator;
+        DWORD shellError;
+        Way way;
+    } cases[] = {
+        {"elevated", Elevation::Elevated, true, 0, Way::Steps},
+        {"administrator before UAC", Elevation::NoUac, true, 0, Way::Steps},
+        {"limited user before UAC", Elevation::NoUac, false, 0, Way::AllOrNothing},
+        {"filtered token, elevation granted", Elevation::Limited, false, 0, Way::Elevation},
+        {"filtered token, elevation refused", Elevation::Limited, false, ERROR_CANCELLED, Way::AllOrNothing},
+        {"filtered token, elevation impossible", Elevation::Limited, false, ERROR_FILE_NOT_FOUND,
+         Way::AllOrNothing},
+    };
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool install : {true, false}) {
+            SCOPED_TRACE(install ? "installBootOff" : "uninstallBootOff");
+            Fresh();
+            // The steps keep the user's value without the shortcut and say so;
+            // all or nothing takes it back.
+            RefuseMachineWrites();
+            MachineKeyOpens();
+            if (install) {
+                g_startupFolder += "\\refused";
+            } else {
+                SetValue(machine, kValue);
+                InstallShortcutOnly();
+            }
+            g_elevation = c.elevation;
+            g_administrator = c.administrator;
+            g_shellError = c.shellError;
+            g_shellCalls.clear();
+            BootOffRights rights;
+            rights.elevation = [] { return g_elevation; };
+            rights.administrator = [] { return g_administrator; };
+            rights.shellExecute = RecordingShellExecute;
+            const char *word = install ? "installBootOff" : "uninstallBootOff";
+            int code = ArrangeBootOff(install, word, places, rights);
+
+            EXPECT_EQ(code, c.way == Way::Elevation ? 3 : 0);
+            EXPECT_EQ(g_shellCalls.size(), c.elevation == Elevation::Limited ? 1u : 0u);
+            if (!g_shellCalls.empty()) {
+                EXPECT_EQ(g_shellCalls[0].verb, L"runas");
+                EXPECT_EQ(Narrow(g_shellCalls[0].file), self);
+                EXPECT_EQ(Narrow(g_shellCalls[0].parameters), word);
+                EXPECT_TRUE(g_shellCalls[0].mask & SEE_MASK_NOCLOSEPROCESS);
+            }
+            std::string value;
+            if (c.way == Way::Elevation) {
+                EXPECT_TRUE(g_reports.empty()) << "the elevated tool does the work";
+                EXPECT_EQ(ReadValue(machine, kRunPath, value), !install);
+            } else if (install) {
+                EXPECT_EQ(ReadValue(user, kRunPath, value), c.way == Way::Steps);
+                Reports expected = c.way == Way::Steps ? Reports{{"IPersistFile->Save() Error", false}}
+                                                       : Reports{{kRightsBox, true}};
+                EXPECT_EQ(g_reports, expected);
+            } else {
+                // The machine-wide value cannot go: the steps delete the shortcut regardless.
+                EXPECT_TRUE(ReadValue(machine, kRunPath, value));
+                EXPECT_EQ(LinkExists(), c.way != Way::Steps);
+                Reports expected = c.way == Way::Steps ? Reports{{"RegDeleteValue failed!", true}}
+                                                       : Reports{{kRightsBox, true}};
+                EXPECT_EQ(g_reports, expected);
+            }
+            DeleteFileA(Link().c_str());
+        }
+    }
 }
 
 }  // namespace

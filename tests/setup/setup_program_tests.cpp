@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include <shlobj.h>
 #include "process.h"
 #include "setup_rig.h"
 #include "window_probe.h"
@@ -17,6 +18,9 @@ namespace {
 
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varno";
 const char kBusId[] = "root\\Olbrec";
+const char kCategoryKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Control Panel\\Extended Properties\\System.ControlPanel.Category";
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Above 9: "com3.mode" would name the port itself, not the frame's mode file.
 const int kFramePort = 13;
 
@@ -219,6 +223,33 @@ int Count(const std::string &text, const std::string &part)
     return n;
 }
 
+std::string StartupShortcut()
+{
+    char folder[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_STARTUP, TRUE);
+    return std::string(folder) + "\\Moxtel.exe.lnk";
+}
+
+// The touch-off arrangement at log-on, made by the touch-mode tool at `tool`.
+void ArrangeBootOff(const std::wstring &tool, const wchar_t *word)
+{
+    RunResult run = RunAnswering(L"\"" + tool + L"\" " + word, 30000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.boxes.empty());
+}
+
+// The uninstaller removes the arrangement made by the Moxtel.exe it removes,
+// and no other.
+struct BootOffLeft {
+    bool runValue, shortcut;
+};
+BootOffLeft BootOffNow()
+{
+    std::string value;
+    return {ReadString(kRunKey, "Dectivate Touch", &value),
+            GetFileAttributesA(StartupShortcut().c_str()) != INVALID_FILE_ATTRIBUTES};
+}
+
 class SetupProgramTest : public ::testing::Test {
 protected:
     static std::string frames;
@@ -378,6 +409,10 @@ TEST_F(SetupProgramTest, SilentInstallationWithFrame)
         EXPECT_TRUE(ReadDword(kUninstallKey, flag, &set)) << flag;
         EXPECT_EQ(set, 1u) << flag;
     }
+    // The Control Panel's "Hardware and Sound" category, by the applet's path.
+    DWORD category = 0;
+    EXPECT_TRUE(ReadDword(kCategoryKey, (SystemDir() + "\\Corvane.cpl").c_str(), &category));
+    EXPECT_EQ(category, 2u);
 
     // What the detection stored for the driver.
     DWORD port = 0;
@@ -505,8 +540,17 @@ TEST_F(SetupProgramTest, UpdateWithAFileInUseFails)
 TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
 {
     ASSERT_EQ(DevicesWithId(kBusId).size(), 1u);
+    std::string installedTool = ProgramDir() + "\\Moxtel.exe";
+    ArrangeBootOff(std::wstring(installedTool.begin(), installedTool.end()), L"installBootOff");
+    BootOffLeft before = BootOffNow();
+    ASSERT_TRUE(before.runValue && before.shortcut);
     UninstallSilently();
     ExpectNothingInstalled();
+    BootOffLeft after = BootOffNow();
+    EXPECT_FALSE(after.runValue);
+    EXPECT_FALSE(after.shortcut);
+    DWORD category = 0;
+    EXPECT_FALSE(ReadDword(kCategoryKey, (SystemDir() + "\\Corvane.cpl").c_str(), &category));
 }
 
 // A driver package without the bus driver's setup file: the helper cannot
@@ -545,8 +589,14 @@ TEST_F(SetupProgramTest, FailedDriverInstallationShowsTheLogsLastError)
     std::string log = KeptLog();
     EXPECT_NE(log.find(": ERROR: InstallRootEnumeratedDriver: GetINFClass\r\n"), std::string::npos) << log;
     EXPECT_TRUE(DevicesWithId(kBusId).empty());
+    // An arrangement of another copy of the tool is not the uninstaller's.
+    ArrangeBootOff(BesideTest(L"Moxtel.exe"), L"installBootOff");
     UninstallSilently();
     ExpectNothingInstalled();
+    BootOffLeft after = BootOffNow();
+    EXPECT_TRUE(after.runValue);
+    EXPECT_TRUE(after.shortcut);
+    ArrangeBootOff(BesideTest(L"Moxtel.exe"), L"uninstallBootOff");
 }
 
 } // namespace

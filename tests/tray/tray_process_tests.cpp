@@ -19,6 +19,30 @@ TEST_F(Brennik, SecondStartEndsAtOnceWithZero) {
     Quit(first);
 }
 
+// An elevated instance's mutex refuses a tool that is not elevated; here
+// a mutex whose empty access list refuses everyone stands in for it.
+TEST_F(Brennik, RefusedMutexCountsAsRunning) {
+    SECURITY_DESCRIPTOR descriptor;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ACL acl;
+    ASSERT_TRUE(InitializeAcl(&acl, sizeof acl, ACL_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, &acl, FALSE));
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+    HANDLE held = CreateMutexA(&attributes, TRUE, "Local\\KlenwySystemTrayOnce");
+    ASSERT_NE(held, nullptr);
+    HANDLE again = CreateMutexA(nullptr, TRUE, "Local\\KlenwySystemTrayOnce");
+    DWORD error = GetLastError();
+    if (again) CloseHandle(again);
+    ASSERT_EQ(again, nullptr) << "the access list is not enforced here";
+    ASSERT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(CommandBesideTest(L"Brennik.exe")));
+    // A dialog would keep it running until quit.
+    EXPECT_EQ(second.ExitCodeWithin(10000), 0u);
+    CloseHandle(held);
+}
+
 TEST_F(Brennik, DialogHidesOnceAfterThreeSecondsAndOnlyMiddleShowsIt) {
     DWORD start = GetTickCount();
     HWND dialog = Launch();

@@ -1,7 +1,7 @@
 // Moxtel.exe: sets the touch mode from the command line, or installs and
 // removes the log-on arrangement that switches touch off. No window.
 #include <windows.h>
-#include "boot_off.h"
+#include "boot_off_rights.h"
 #include "messages.h"
 #include "mode_args.h"
 #include "mode_switch.h"
@@ -9,17 +9,16 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    ModeCommand command = ParseModeArguments(ArgumentText(GetCommandLineA()));
+    const char *argument = ArgumentText(GetCommandLineA());
+    ModeCommand command = ParseModeArguments(argument);
     switch (command.action) {
     case ModeAction::Help:
         ShowHelp();
         return 0;
     case ModeAction::InstallBootOff:
-        InstallBootOff(BootOffPlaces());
-        return 0;
+        return ArrangeBootOff(true, argument, BootOffPlaces(), BootOffRights());
     case ModeAction::UninstallBootOff:
-        UninstallBootOff(BootOffPlaces());
-        return 0;
+        return ArrangeBootOff(false, argument, BootOffPlaces(), BootOffRights());
     case ModeAction::SetMode:
         break;
     }

@@ -20,6 +20,11 @@ void ShowInstallMessage(const char *text, bool errorIcon)
     MessageBoxA(nullptr, text, "Moxtel", MB_OK | (errorIcon ? MB_ICONERROR : 0));
 }
 
+void ShowRightsNeeded()
+{
+    ShowModeError(IDS_MOXTEL_NEEDS_ADMIN);
+}
+
 void ShowHelp()
 {
     MessageBoxA(nullptr, kHelpText, kHelpCaption, MB_OK);

@@ -9,4 +9,7 @@ void ShowModeError(UINT germanTextId);
 // A fixed English message of installation or removal, caption "Moxtel".
 void ShowInstallMessage(const char *text, bool errorIcon);
 
+// The arrangement at log-on needs an administrator (a box like ShowModeError's).
+void ShowRightsNeeded();
+
 void ShowHelp();

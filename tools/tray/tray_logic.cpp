@@ -20,4 +20,8 @@ TrayAction ActionFor(LPARAM mouseMessage) {
     }
 }
 
+bool AnotherInstanceRuns(HANDLE mutex, DWORD error) {
+    return mutex ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
+}
+
 }  // namespace tray

@@ -1,0 +1,58 @@
+#include "elevated_sheet.h"
+#include <vector>
+#include "app.h"
+
+namespace {
+ShellExecuteExFn g_shellExecute = nullptr;
+
+std::wstring Expanded(const wchar_t *text)
+{
+    DWORD size = ExpandEnvironmentStringsW(text, nullptr, 0);
+    std::vector<wchar_t> buffer(size ? size : 1, L'\0');
+    if (!size || !ExpandEnvironmentStringsW(text, buffer.data(), size))
+        return text;
+    return buffer.data();
+}
+
+std::wstring ModulePath(HMODULE module)
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return L"";
+        if (length < buffer.size())
+            return std::wstring(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);  // cut short: try a larger buffer
+    }
+}
+}  // namespace
+
+SheetCommand ElevatedSheetCommand(const std::wstring &appletPath)
+{
+    return {Expanded(L"%SystemRoot%\\System32\\rundll32.exe"), L"shell32.dll,Control_RunDLL \"" + appletPath + L"\""};
+}
+
+DWORD OpenElevatedSheet(HWND owner)
+{
+    SheetCommand command = ElevatedSheetCommand(ModulePath(AfxGetInstanceHandle()));
+    return StartElevated(g_shellExecute ? g_shellExecute : ShellExecuteExW, owner, command.program,
+                         command.parameters, nullptr);
+}
+
+void ShowStartFailure(DWORD error)
+{
+    wchar_t *text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::wstring message = length ? std::wstring(text, length) : L"Error " + std::to_wstring(error);
+    if (text)
+        LocalFree(text);
+    AfxMessageBox(message, MB_OK | MB_ICONERROR);
+}
+
+void SetShellExecuteForTest(ShellExecuteExFn shellExecute)
+{
+    g_shellExecute = shellExecute;
+}

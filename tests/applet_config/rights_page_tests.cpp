@@ -1,0 +1,231 @@
+// Without an administrator's rights: the shield button of the
+// HW-Configuration page and what it starts, the saves that Windows refuses,
+// and the administrator check under a real restricted token.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "PSWelmar.h"
+#include "applet_fixture.h"
+#include "applet_state.h"
+#include "box_answerer.h"
+#include "corvane_ids.h"
+#include "cpl_entry.h"
+#include "driver_access.h"
+#include "elevated_sheet.h"
+#include "my_panel.h"
+#include "settings_store.h"
+
+namespace {
+
+Elevation g_elevation = Elevation::Elevated;
+bool g_admin = true;
+
+class RightsTest : public AppletTest {
+protected:
+    void SetUp() override
+    {
+        AppletTest::SetUp();
+        SetElevationForTest([] { return g_elevation; });
+        SetIsUserAdminForTest([] { return g_admin; });
+    }
+    void TearDown() override
+    {
+        SetElevationForTest(nullptr);
+        SetIsUserAdminForTest(nullptr);
+        SetShellExecuteForTest(nullptr);
+        SetRegistryWriteForTest(nullptr);
+        SetBusRestartForTest(nullptr);
+        AppletTest::TearDown();
+    }
+};
+
+TEST_F(RightsTest, ShieldButtonOnlyWhereUacHoldsTheRightsBack)
+{
+    const struct {
+        const char *name;
+        Elevation elevation;
+        bool admin, button;
+    } cases[] = {
+        {"filtered administrator or standard user", Elevation::Limited, false, true},
+        {"not elevated, yet able to do the work", Elevation::Limited, true, false},
+        {"elevated administrator", Elevation::Elevated, true, false},
+        {"limited user without UAC", Elevation::NoUac, false, false},
+        {"administrator without UAC", Elevation::NoUac, true, false},
+    };
+    CplHost host(CPlApplet);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_elevation = c.elevation;
+        g_admin = c.admin;
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+        EXPECT_EQ(IsWindowVisible(session.Control(IDC_CHANGE_SETTINGS)) != FALSE, c.button);
+        EXPECT_EQ(IsWindowVisible(session.Control(IDC_FIND)) != FALSE, c.admin) << "the search as before";
+        EXPECT_EQ(session.Text(IDC_CHANGE_SETTINGS), L"Change settings\u2026");
+        EXPECT_TRUE(session.Close(false));
+    }
+}
+
+struct ShellCall {
+    std::wstring verb, file, parameters;
+    HWND owner;
+};
+std::vector<ShellCall> g_shellCalls;
+DWORD g_shellError = 0;
+
+BOOL WINAPI RecordingShellExecute(SHELLEXECUTEINFOW *info)
+{
+    g_shellCalls.push_back({info->lpVerb, info->lpFile, info->lpParameters, info->hwnd});
+    if (g_shellError) {
+        SetLastError(g_shellError);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST_F(RightsTest, ShieldButtonHandsOverToAnElevatedSheet)
+{
+    const struct {
+        const char *name;
+        DWORD error;
+        bool sheetEnds;
+        size_t boxes;
+    } cases[] = {
+        {"started", 0, true, 0},
+        {"refused by the user", ERROR_CANCELLED, false, 0},
+        {"no rundll32", ERROR_FILE_NOT_FOUND, false, 1},
+    };
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);  // the applet is linked into this program
+    wchar_t rundll[MAX_PATH] = L"";
+    ExpandEnvironmentStringsW(L"%SystemRoot%\\System32\\rundll32.exe", rundll, MAX_PATH);
+    g_elevation = Elevation::Limited;
+    g_admin = false;
+    SetShellExecuteForTest(RecordingShellExecute);
+    CplHost host(CPlApplet);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_shellError = c.error;
+        g_shellCalls.clear();
+        WriteParameters(ParameterValues{});
+        BoxAnswerer boxes;
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+        Applet().currentSheet->m_display.m_dimlumeDelay = 9;  // only a save would store it
+        session.Click(IDC_CHANGE_SETTINGS);
+        ASSERT_EQ(g_shellCalls.size(), 1u);
+        EXPECT_EQ(g_shellCalls[0].verb, L"runas");
+        EXPECT_EQ(g_shellCalls[0].file, rundll);
+        EXPECT_EQ(g_shellCalls[0].parameters, L"shell32.dll,Control_RunDLL \"" + std::wstring(self) + L"\"");
+        EXPECT_EQ(g_shellCalls[0].owner, session.sheet());
+        EXPECT_EQ(session.WaitForEnd(c.sheetEnds ? 10000 : 500), c.sheetEnds);
+        EXPECT_EQ(boxes.Boxes().size(), c.boxes);
+        if (c.boxes)
+            EXPECT_EQ(boxes.Icons()[0], static_cast<UINT>(MB_ICONERROR));
+        if (!c.sheetEnds)
+            EXPECT_TRUE(session.Close(false));
+        EXPECT_EQ(ParameterValue("DimlumeDelay"), 5) << "ended as Cancel does";
+    }
+}
+
+const char *g_refusedValue = nullptr;  // "*": the key itself
+
+LONG WINAPI RefusingOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY key)
+{
+    if (g_refusedValue && std::strcmp(g_refusedValue, "*") == 0)
+        return ERROR_ACCESS_DENIED;
+    return RegOpenKeyExA(root, path, options, access, key);
+}
+
+LONG WINAPI RefusingSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE *data, DWORD size)
+{
+    if (g_refusedValue && std::strcmp(g_refusedValue, name) == 0)
+        return ERROR_ACCESS_DENIED;
+    return RegSetValueExA(key, name, reserved, type, data, size);
+}
+const RegistryWriteApi kRefusingRegistry = {RefusingOpen, RefusingSet};
+
+std::vector<std::string> g_bus;
+const BusRestartApi kRecordingBus = {[](const char *id) { g_bus.push_back(std::string("disable ") + id); },
+                                     [](const char *id) { g_bus.push_back(std::string("enable ") + id); },
+                                     [](DWORD) {}};
+
+TEST_F(RightsTest, RefusedSaveSaysOnceThatItNeedsAnAdministrator)
+{
+    const wchar_t kNeedsAdmin[] = L"The settings could not be saved: changing them needs administrator rights.";
+    const wchar_t kRestart[] = L"Changes only will effect after a restart.\n\nPlease restart you Computer now !";
+    const struct {
+        const char *name;
+        const char *refused;
+        bool admin;
+        BYTE port, delay;  // stored before: port 1, delay 5
+        std::vector<std::wstring> boxes;
+        long long portAfter, delayAfter;
+        bool busRestart;
+    } cases[] = {
+        {"key refused, delay changed", "*", false, 1, 9, {kNeedsAdmin}, 1, 5, false},
+        {"key refused, nothing changed", "*", false, 1, 5, {}, 1, 5, false},
+        {"key refused, port and delay changed", "*", false, 3, 9, {kNeedsAdmin}, 1, 5, false},
+        {"port refused, administrator", "COMPortX", true, 3, 9, {kNeedsAdmin}, 1, 9, false},
+        {"delay refused, port stored", "DimlumeDelay", false, 3, 9, {kNeedsAdmin, kRestart}, 3, 5, false},
+        {"nothing refused", nullptr, true, 3, 9, {}, 3, 9, true},
+    };
+    SetRegistryWriteForTest(&kRefusingRegistry);
+    SetBusRestartForTest(&kRecordingBus);
+    CplHost host(CPlApplet);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_refusedValue = c.refused;
+        g_admin = c.admin;
+        g_bus.clear();
+        WriteParameters(ParameterValues{});
+        BoxAnswerer answerer;
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        Applet().currentSheet->m_config.m_comPort = c.port;  // as the COM port field would
+        Applet().currentSheet->m_display.m_dimlumeDelay = c.delay;
+        SendMessageW(session.sheet(), WM_COMMAND, ID_APPLY_NOW, 0);
+        EXPECT_TRUE(session.Close(false));
+        std::vector<std::wstring> texts;
+        for (const MessageBoxSeen &box : answerer.Boxes())
+            texts.push_back(box.text);
+        EXPECT_EQ(texts, c.boxes);
+        if (!c.boxes.empty())
+            EXPECT_EQ(answerer.Icons()[0], static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_EQ(ParameterValue("COMPortX"), c.portAfter);
+        EXPECT_EQ(ParameterValue("DimlumeDelay"), c.delayAfter);
+        EXPECT_EQ(!g_bus.empty(), c.busRestart);
+    }
+    g_refusedValue = nullptr;
+}
+
+// Wine makes every program an administrator, but under an impersonated
+// token without the Administrators group the check answers no.
+TEST(IsUserAdmin, RestrictedTokenIsNoAdministrator)
+{
+    SetIsUserAdminForTest(nullptr);
+    HANDLE process = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &process));
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID admins = nullptr;
+    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
+                                         0, 0, &admins));
+    SID_AND_ATTRIBUTES disabled = {admins, 0};
+    HANDLE restricted = nullptr;
+    ASSERT_TRUE(CreateRestrictedToken(process, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted));
+    EXPECT_TRUE(IsUserAdmin());
+    ASSERT_TRUE(ImpersonateLoggedOnUser(restricted));
+    bool underRestricted = IsUserAdmin();
+    RevertToSelf();
+    EXPECT_FALSE(underRestricted);
+    EXPECT_TRUE(IsUserAdmin());
+    CloseHandle(restricted);
+    FreeSid(admins);
+    CloseHandle(process);
+}
+
+}  // namespace
