@@ -23,8 +23,17 @@ public:
     void OnSaverStart() override;
     void OnTimer(UINT id);
     void OnClose();
-    // The session ends (log-off, shutdown): closes as a close request does.
+    // The session ends (log-off, shutdown): closes as a close request does,
+    // and waits for the restore, since the process may end right after.
     LRESULT OnEndSession(WPARAM ending, LPARAM);
+    // The worker's reports: the request that the named step waits for is done.
+    void OnDimmed();
+    void OnSwitchedOff();
+    void OnDarkSent();
+
+    // After the run: full intensity unless already asked for, and the
+    // requests still queued done, within a bound.
+    static void FinishRequests();
 
     // The low-level hooks: they end the saver on input, whatever window has it.
     static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM info);
@@ -32,6 +41,9 @@ public:
 
 private:
     void RemoveHooks();
+    // Queues one request for the worker; `doneMessage` comes back after it and its settling.
+    static void Request(BYTE intensity, DWORD settleMs, UINT doneMessage);
+    static void QueueRestore();
 
     DECLARE_MESSAGE_MAP()
 };

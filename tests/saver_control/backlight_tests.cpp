@@ -48,3 +48,64 @@ TEST_F(Backlight, FailuresReportFalse)
     EXPECT_FALSE(SetBacklightIntensity(0));
     EXPECT_TRUE(Calls(sim.Journal()).empty());
 }
+
+namespace {
+// Brings the device back after a pause, as a re-enumerated adapter does.
+DWORD g_awayMs = 0;
+DWORD WINAPI ComeBackLater(void *)
+{
+    Sleep(g_awayMs);
+    SimDriver sim;
+    return sim.RefuseOpens(false) ? 0 : 1;
+}
+}  // namespace
+
+// The restore when the saver ends: tried again while it fails, for about a
+// second in all, however long each try takes.
+TEST_F(Backlight, RestoreIsTriedAgainForAboutASecond)
+{
+    struct Row {
+        const char *name;
+        long failures;    // intensity requests that fail first (-1: all)
+        DWORD awayMs;     // the device refuses opens this long at first
+        bool restored;
+        size_t minRequests, maxRequests;
+        DWORD minMs, maxMs;
+    } rows[] = {
+        {"answers at once", 0, 0, true, 1, 1, 0, 300},
+        {"fails three times", 3, 0, true, 4, 4, 3 * kRestorePauseMs - 10, 900},
+        {"fails throughout", -1, 0, false, 5, 11, kRestoreBudgetMs - kRestorePauseMs - 10, kRestoreBudgetMs + 300},
+        {"away for 400 ms", 0, 400, true, 1, 1, 390, 900},
+        {"away longer than the budget", 0, 3000, false, 0, 0, kRestoreBudgetMs - kRestorePauseMs - 10,
+         kRestoreBudgetMs + 300},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(sim.Reset());
+        if (row.failures != 0)
+            ASSERT_TRUE(sim.FailRequest(nt::INTENSITY, row.failures));
+        HANDLE comeBack = nullptr;
+        if (row.awayMs != 0) {
+            ASSERT_TRUE(sim.RefuseOpens(true));
+            g_awayMs = row.awayMs;
+            comeBack = CreateThread(nullptr, 0, ComeBackLater, nullptr, 0, nullptr);
+            ASSERT_NE(comeBack, nullptr);
+        }
+        DWORD start = GetTickCount();
+        EXPECT_EQ(RestoreFullIntensity(), row.restored);
+        DWORD took = GetTickCount() - start;
+        EXPECT_GE(took, row.minMs);
+        EXPECT_LE(took, row.maxMs);
+        std::vector<Call> calls = Calls(sim.Journal());
+        EXPECT_GE(calls.size(), row.minRequests);
+        EXPECT_LE(calls.size(), row.maxRequests);
+        for (const Call &call : calls)
+            EXPECT_EQ(call, (Call{nt::INTENSITY, {64}}));
+        if (row.restored)
+            EXPECT_EQ(sim.Frame().intensity, 64);
+        if (comeBack != nullptr) {
+            WaitForSingleObject(comeBack, 5000);
+            CloseHandle(comeBack);
+        }
+    }
+}

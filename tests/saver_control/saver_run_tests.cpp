@@ -376,3 +376,62 @@ TEST_F(SaverRun, WithoutTheDriverThePhasesGoOnAndNothingIsSent)
     EXPECT_EQ(ExitCode(5000), 0u);
     EXPECT_TRUE(Sent().empty());
 }
+
+// A restore that fails is tried again, for about a second, however the
+// saver ends; the program ends all the same.
+TEST_F(SaverRun, TheRestoreIsTriedAgainOnEveryWayItEnds)
+{
+    enum Ending { Click, EndOfSession, Activation };
+    struct Row {
+        const char *name;
+        Ending ending;
+        long failures;  // restores that fail first (-1: all)
+        size_t minRestores, maxRestores;
+    } rows[] = {
+        {"click, two failures", Click, 2, 3, 3},
+        {"end of the session, two failures", EndOfSession, 2, 3, 3},
+        {"activation, two failures", Activation, 2, 3, 3},
+        {"click, failing throughout", Click, -1, 5, 11},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Start({{"Dimlume", "0"}, {"ActivationStopsSafer", row.ending == Activation ? "1" : "0"}});
+        ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
+        PumpFor(300);
+        ASSERT_TRUE(sim.FailRequest(nt::INTENSITY, row.failures));
+        DWORD start = GetTickCount();
+        switch (row.ending) {
+        case Click:
+            ASSERT_TRUE(XDoTool("click 1"));
+            break;
+        case EndOfSession: {
+            HWND window = SaverWindowOf(saver.pid());
+            ASSERT_NE(window, nullptr);
+            DWORD_PTR answer = 0;
+            ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                                            &answer));
+            // Windows may end the process once the message is answered: the restore is over by then.
+            std::vector<Call> sent = Sent();
+            EXPECT_GE(sent.size(), 1 + row.minRestores) << ::testing::PrintToString(sent);
+            EXPECT_EQ(sent.back(), IntensityCalls({64}).front());
+            break;
+        }
+        case Activation:
+            SetForegroundWindow(target.hwnd());
+            break;
+        }
+        EXPECT_EQ(ExitCode(5000), 0u);
+        EXPECT_LT(GetTickCount() - start, 3000u);
+        std::vector<Call> sent = Sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), IntensityCalls({32}).front());
+        size_t restores = sent.size() - 1;
+        EXPECT_GE(restores, row.minRestores) << ::testing::PrintToString(sent);
+        EXPECT_LE(restores, row.maxRestores) << ::testing::PrintToString(sent);
+        for (size_t i = 1; i < sent.size(); ++i)
+            EXPECT_EQ(sent[i], IntensityCalls({64}).front());
+        EXPECT_EQ(sim.Frame().intensity, row.failures < 0 ? 32 : 64);
+        saver.Kill();
+        ASSERT_TRUE(sim.Reset());
+    }
+}
