@@ -12,6 +12,10 @@ public:
     int32_t m_nPhase = 0;
     // Set by each display power command; the close request that follows it is dropped.
     int32_t m_bIgnoreNextClose = 0;
+    // Set once the backlight is off and settled: only then is the inverted
+    // image painted. The window is repainted when it grows over the screen,
+    // before that; inverting there too would turn the image back.
+    int32_t m_bInvertedDue = 0;
 
     // Settings in the registry, HKEY_CURRENT_USER Software\Tessarin\VarnoSaver.
     void WriteSettings() override;

@@ -93,6 +93,7 @@ void CMfcSaver::OnSwitchedOff()
 {
     if (m_bClosing)
         return;
+    m_bInvertedDue = 1;
     Invalidate(TRUE);  // nothing is erased: the image is painted over the screen below
     ::SetTimer(m_hWnd, TimerDark, kDarkDelayMs, nullptr);
 }
@@ -147,7 +148,7 @@ void CMfcSaver::OnDraw(CDC *dc)
 {
     RECT client;
     GetClientRect(&client);
-    if (m_nPhase == Inverted)
+    if (m_nPhase == Inverted && m_bInvertedDue)
         PaintInvertedImage(dc->m_hDC, client);
     else if (m_nPhase == Dark)
         PaintBlack(dc->m_hDC, client);
