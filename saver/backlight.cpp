@@ -12,11 +12,17 @@ BOOL SetBacklightIntensity(BYTE value)
 bool RestoreFullIntensity(IntensityCall send)
 {
     DWORD start = GetTickCount();
+    DWORD longestTry = 0;
     for (;;) {
+        DWORD tryStart = GetTickCount();
         if (send(kIntensityFull))
             return true;
-        // A try may itself take long (a slow driver): the budget counts it.
-        if (GetTickCount() - start + kRestorePauseMs >= kRestoreBudgetMs)
+        DWORD now = GetTickCount();
+        if (now - tryStart > longestTry)
+            longestTry = now - tryStart;
+        // A slow driver's tries take long: no try starts that would likely
+        // end past the budget.
+        if (now - start + kRestorePauseMs + longestTry > kRestoreBudgetMs)
             return false;
         Sleep(kRestorePauseMs);
     }

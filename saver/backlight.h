@@ -13,6 +13,7 @@ constexpr DWORD kRestoreBudgetMs = 1000;
 constexpr DWORD kRestorePauseMs = 100;
 
 // Full intensity, tried again while it fails (a device that re-enumerates
-// is away for a moment) until about kRestoreBudgetMs have passed; no try
-// starts after that. True once a try succeeded.
+// is away for a moment) for about kRestoreBudgetMs in all: no try starts
+// that, as long as the longest try so far, would end past it. True once a
+// try succeeded.
 bool RestoreFullIntensity(IntensityCall send = SetBacklightIntensity);
