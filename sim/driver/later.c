@@ -17,11 +17,21 @@ static LaterServeFn g_serve;
 static TickCountFn g_tickCount;
 static ULONG g_increment;
 
-static ULONG NowMs(void)
+/* Times are kept in clock ticks (their low 32 bits, compared across the
+   wrap); no 64-bit division, which i686 would take from a library a driver
+   does not link. */
+static ULONG NowTicks(void)
 {
     LARGE_INTEGER ticks;
     g_tickCount(&ticks);
-    return (ULONG)((ULONGLONG)ticks.QuadPart * g_increment / 10000);
+    return ticks.LowPart;
+}
+
+static ULONG MsToTicks(ULONG ms)
+{
+    ULONG tickUs = g_increment / 10 ? g_increment / 10 : 1;
+    if (ms > 3600000) ms = 3600000;  /* an hour: ms * 1000 stays within 32 bits */
+    return (ms * 1000 + tickUs - 1) / tickUs;
 }
 
 /* The list entry and the driver context of a held request are ours. */
@@ -33,7 +43,7 @@ static int Never(PIRP irp) { return irp->Tail.Overlay.DriverContext[2] != NULL; 
 static void Queue(PIRP irp, ULONG_PTR kind, ULONG ms)
 {
     irp->Tail.Overlay.DriverContext[0] = (PVOID)kind;
-    irp->Tail.Overlay.DriverContext[1] = (PVOID)(ULONG_PTR)(NowMs() + ms);
+    irp->Tail.Overlay.DriverContext[1] = (PVOID)(ULONG_PTR)(NowTicks() + MsToTicks(ms));
     irp->Tail.Overlay.DriverContext[2] = (PVOID)(ULONG_PTR)(ms == SIM_CANCEL_NEVER);
     InsertTailList(&g_later, &irp->Tail.Overlay.ListEntry);
 }
@@ -88,12 +98,12 @@ NTSTATUS LaterServe(PIRP irp)
     return STATUS_PENDING;
 }
 
-/* Moves the requests that are due to `due`; the time until the next one, or
-   0 when none waits for a time. */
+/* Moves the requests that are due to `due`; the ticks until the next one,
+   or 0 when none waits for a time. */
 static ULONG TakeDue(PLIST_ENTRY due)
 {
     PLIST_ENTRY e, next;
-    ULONG now = NowMs(), soonest = 0;
+    ULONG now = NowTicks(), soonest = 0;
     for (e = g_later.Flink; e != &g_later; e = next) {
         PIRP irp = CONTAINING_RECORD(e, IRP, Tail.Overlay.ListEntry);
         LONG left = (LONG)(Due(irp) - now);
@@ -134,7 +144,7 @@ static VOID NTAPI Worker(PVOID context)
             if (Kind(irp) == KIND_SERVE) g_serve(irp);
             else CompleteCancelled(irp);
         }
-        wait.QuadPart = -(LONGLONG)soonest * 10000;
+        wait.QuadPart = -(LONGLONG)soonest * (LONGLONG)g_increment;
         KeWaitForSingleObject(&g_wake, Executive, KernelMode, FALSE, soonest ? &wait : NULL);
     }
     KeSetEvent(&g_workerDone, IO_NO_INCREMENT, FALSE);
@@ -204,7 +214,7 @@ void LaterReset(void)
     ULONG now;
     KeAcquireSpinLock(&g_laterLock, &irql);
     g_delay = g_cancelDelay = 0;
-    now = NowMs();
+    now = NowTicks();
     for (e = g_later.Flink; e != &g_later; e = e->Flink) {
         PIRP irp = CONTAINING_RECORD(e, IRP, Tail.Overlay.ListEntry);
         irp->Tail.Overlay.DriverContext[1] = (PVOID)(ULONG_PTR)now;
