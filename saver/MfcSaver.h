@@ -12,6 +12,10 @@ public:
     int32_t m_nPhase = 0;
     // Set by each display power command; the close request that follows it is dropped.
     int32_t m_bIgnoreNextClose = 0;
+    // Set once the backlight is off and settled: only then is the inverted
+    // image painted. The window is repainted when it grows over the screen,
+    // before that; inverting there too would turn the image back.
+    int32_t m_bInvertedDue = 0;
 
     // Settings in the registry, HKEY_CURRENT_USER Software\Tessarin\VarnoSaver.
     void WriteSettings() override;
@@ -23,8 +27,17 @@ public:
     void OnSaverStart() override;
     void OnTimer(UINT id);
     void OnClose();
-    // The session ends (log-off, shutdown): closes as a close request does.
+    // The session ends (log-off, shutdown): closes as a close request does,
+    // and waits for the restore, since the process may end right after.
     LRESULT OnEndSession(WPARAM ending, LPARAM);
+    // The worker's reports: the request that the named step waits for is done.
+    void OnDimmed();
+    void OnSwitchedOff();
+    void OnDarkSent();
+
+    // After the run: full intensity unless already asked for, and the
+    // requests still queued done, within a bound.
+    static void FinishRequests();
 
     // The low-level hooks: they end the saver on input, whatever window has it.
     static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM info);
@@ -32,6 +45,9 @@ public:
 
 private:
     void RemoveHooks();
+    // Queues one request for the worker; `doneMessage` comes back after it and its settling.
+    static void Request(BYTE intensity, DWORD settleMs, UINT doneMessage);
+    static void QueueRestore();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,9 +2,12 @@
 // backlight off after the delay (optionally only inside the daily window),
 // covers the screen, and restores everything when input ends it. Input is
 // watched by system-wide low-level hooks; the window itself ignores it.
+// The driver requests run on a worker thread in their order, and the window
+// hears back when one is done: the hooks are served on this thread, and a
+// slow driver must not hold up input.
 #include "MfcSaver.h"
 
-#include "backlight.h"
+#include "backlight_worker.h"
 #include "daily_window.h"
 #include "default_filter.h"
 #include "hook_decision.h"
@@ -24,6 +27,16 @@ enum SaverTimer : UINT_PTR {
 constexpr LPARAM kDisplayOff = 2;
 constexpr LPARAM kDisplayOn = -1;
 constexpr DWORD kSettleAfterSwitchOffMs = 200;
+// Past this the program ends without waiting for the driver any longer
+// (beyond the restore's own second, a request in progress ahead of it).
+constexpr DWORD kFinishRequestsMs = 4000;
+
+// What the worker reports back to the window, each after its request.
+constexpr UINT kDimmedMessage = WM_APP + 1;
+constexpr UINT kSwitchedOffMessage = WM_APP + 2;
+constexpr UINT kDarkSentMessage = WM_APP + 3;
+
+BacklightWorker g_backlight;
 
 // The hook procedures have no object of their own: they report to this one.
 CMfcSaver *g_hookedSaver = nullptr;
@@ -35,6 +48,9 @@ const MessageMapEntry CMfcSaver::messageEntries[] = {
     MapMessage(WM_TIMER, Handler<&CMfcSaver::OnTimer>),
     MapMessage(WM_CLOSE, Handler<&CMfcSaver::OnClose>),
     MapMessage(WM_ENDSESSION, Handler<&CMfcSaver::OnEndSession>),
+    MapMessage(kDimmedMessage, Handler<&CMfcSaver::OnDimmed>),
+    MapMessage(kSwitchedOffMessage, Handler<&CMfcSaver::OnSwitchedOff>),
+    MapMessage(kDarkSentMessage, Handler<&CMfcSaver::OnDarkSent>),
 };
 IMPLEMENT_MESSAGE_MAP(CMfcSaver, CScreenSaverWnd)
 
@@ -53,9 +69,39 @@ void CMfcSaver::OnSaverStart()
     g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, module, 0);
     g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, module, 0);
     ShrinkToHiddenToolWindow(m_hWnd);
-    SetBacklightIntensity(kIntensityHalf);
-    if (m_bSwitchOff)
+    g_backlight.Start(m_hWnd);
+    // The switch-off delay counts from the dimmed backlight (OnDimmed).
+    Request(kIntensityHalf, 0, kDimmedMessage);
+}
+
+void CMfcSaver::Request(BYTE intensity, DWORD settleMs, UINT doneMessage)
+{
+    BacklightJob job;
+    job.intensity = intensity;
+    job.settleMs = settleMs;
+    job.doneMessage = doneMessage;
+    g_backlight.Post(job);
+}
+
+void CMfcSaver::OnDimmed()
+{
+    if (m_bSwitchOff && !m_bClosing)
         ::SetTimer(m_hWnd, TimerSwitchOff, SwitchOffDelayMs(m_nSwitchOffMinutes), nullptr);
+}
+
+void CMfcSaver::OnSwitchedOff()
+{
+    if (m_bClosing)
+        return;
+    m_bInvertedDue = 1;
+    Invalidate(TRUE);  // nothing is erased: the image is painted over the screen below
+    ::SetTimer(m_hWnd, TimerDark, kDarkDelayMs, nullptr);
+}
+
+void CMfcSaver::OnDarkSent()
+{
+    if (!m_bClosing)
+        Invalidate(TRUE);
 }
 
 void CMfcSaver::OnTimer(UINT id)
@@ -83,19 +129,15 @@ void CMfcSaver::OnTimer(UINT id)
         // Input handled during the broadcast may have ended the saver.
         if (m_bClosing)
             return;
-        SetBacklightIntensity(kIntensityOff);
-        Sleep(kSettleAfterSwitchOffMs);
-        if (IsWindow(m_hWnd))
-            Invalidate(TRUE);  // nothing is erased: the image is painted over the screen below
-        ::SetTimer(m_hWnd, TimerDark, kDarkDelayMs, nullptr);
+        // The worker settles after the request and then lets OnSwitchedOff paint.
+        Request(kIntensityOff, kSettleAfterSwitchOffMs, kSwitchedOffMessage);
         break;
     case TimerDark:
         ::KillTimer(m_hWnd, TimerDark);
         m_nPhase = Dark;
         if (m_bClosing)
             return;
-        SetBacklightIntensity(kIntensityOff);
-        Invalidate(TRUE);
+        Request(kIntensityOff, 0, kDarkSentMessage);
         break;
     default:
         break;
@@ -106,7 +148,7 @@ void CMfcSaver::OnDraw(CDC *dc)
 {
     RECT client;
     GetClientRect(&client);
-    if (m_nPhase == Inverted)
+    if (m_nPhase == Inverted && m_bInvertedDue)
         PaintInvertedImage(dc->m_hDC, client);
     else if (m_nPhase == Dark)
         PaintBlack(dc->m_hDC, client);
@@ -136,11 +178,28 @@ void CMfcSaver::OnClose()
     ::KillTimer(m_hWnd, TimerSwitchOff);
     ::KillTimer(m_hWnd, TimerInvert);
     ::KillTimer(m_hWnd, TimerDark);
-    SetBacklightIntensity(kIntensityFull);
+    QueueRestore();
     if (m_bDisplayOff)
         BroadcastDisplayPower(kDisplayOn);
     Default();  // the framework destroys the window and asks the program to quit with 0
     RemoveHooks();
+}
+
+void CMfcSaver::QueueRestore()
+{
+    // Only a saver that dimmed has something to restore (not the preview or the dialog).
+    if (g_hookedSaver == nullptr || g_backlight.RestoreQueued())
+        return;
+    BacklightJob job;
+    job.restore = true;
+    g_backlight.Post(job);
+}
+
+void CMfcSaver::FinishRequests()
+{
+    // However the run ended, the backlight does not stay dimmed or off.
+    QueueRestore();
+    g_backlight.Finish(kFinishRequestsMs);
 }
 
 LRESULT CMfcSaver::OnEndSession(WPARAM ending, LPARAM)
@@ -151,6 +210,9 @@ LRESULT CMfcSaver::OnEndSession(WPARAM ending, LPARAM)
         m_bIgnoreNextClose = 0;
         ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
     }
+    // Windows may end the process as soon as this returns.
+    if (ending)
+        FinishRequests();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "detect.h"
 #include <cstring>
+#include <new>
 #include "frame_protocol.h"
 
 char PortList[kPortListSize][kPortNameSize];
@@ -11,10 +12,71 @@ namespace {
 LogSink g_log = nullptr;
 const SerialApi *g_api = nullptr;
 BYTE g_reply[kReplySize];
-OVERLAPPED g_io;
+
+// The I/O context of a run, with the byte a read lands in. A request whose
+// cancel never completes may still write into its record later, so that
+// record is left to the driver and the run goes on with a new one.
+struct IoRecord {
+    OVERLAPPED io;
+    BYTE byte;
+};
+IoRecord *g_io = nullptr;
+// Set when the port's driver left a request unanswered: the port has failed.
+bool g_portStuck = false;
 
 const SerialApi &Api() { return g_api ? *g_api : Win32SerialApi(); }
 void Error(const char *tag, const char *text) { Report(g_log, "ERROR", tag, text); }
+
+IoRecord *NewIoRecord()
+{
+    IoRecord *record = new (std::nothrow) IoRecord();
+    if (record == nullptr)
+        return nullptr;
+    record->io.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (record->io.hEvent == nullptr) {
+        delete record;
+        return nullptr;
+    }
+    return record;
+}
+
+void FreeIoRecord()
+{
+    if (g_io == nullptr)
+        return;
+    CloseHandle(g_io->io.hEvent);
+    delete g_io;
+    g_io = nullptr;
+}
+
+// Waits for the pending request on `port`, at most its port timeout plus a
+// margin; then cancels it and marks the port failed. True with the count
+// when the request completed in time.
+bool AwaitRequest(HANDLE port, const char *tag, DWORD portTimeoutMs, DWORD *count)
+{
+    const SerialApi &api = Api();
+    DWORD waited = WaitForSingleObject(g_io->io.hEvent, portTimeoutMs + kStuckMarginMs);
+    if (waited == WAIT_OBJECT_0) {
+        *count = 0;
+        api.Result(port, &g_io->io, count, FALSE);
+        return true;
+    }
+    if (waited != WAIT_TIMEOUT) {
+        Error(tag, "WaitForSingleObject failed!");
+        return false;
+    }
+    g_portStuck = true;
+    api.Cancel(port);
+    if (WaitForSingleObject(g_io->io.hEvent, kCancelWaitMs) == WAIT_OBJECT_0) {
+        Error(tag, "No answer in time, request cancelled!");
+        return false;
+    }
+    Error(tag, "No answer in time, cancel not completed!");
+    g_io = NewIoRecord();  // the old record stays the driver's
+    if (g_io == nullptr)
+        Error("InternalDetect", "CreateEvent failed!");
+    return false;
+}
 
 // The Ports setup class {4D36E978-E325-11CE-BFC1-08002BE10318}.
 const GUID kPortsClass = {0x4D36E978, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
@@ -96,9 +158,8 @@ bool InternalDetect()
 {
     DetectedPort = 0;
     DetectedFrameType = 0;
-    memset(&g_io, 0, sizeof g_io);
-    g_io.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (g_io.hEvent == nullptr) {
+    g_io = NewIoRecord();
+    if (g_io == nullptr) {
         Error("InternalDetect", "CreateEvent failed!");
         return false;
     }
@@ -113,9 +174,10 @@ bool InternalDetect()
             found = true;
             break;
         }
+        if (g_io == nullptr)
+            break;  // no I/O context left for another port
     }
-    CloseHandle(g_io.hEvent);
-    g_io.hEvent = nullptr;
+    FreeIoRecord();
     bool stored = StoreResult();
     return found && stored;
 }
@@ -129,6 +191,7 @@ int CheckPort(const char *devicePath)
         Error("CheckPort", "Open port failed!");
         return -1;
     }
+    g_portStuck = false;
     int result = -1;
     DCB dcb;
     memset(&dcb, 0, sizeof dcb);
@@ -144,7 +207,7 @@ int CheckPort(const char *devicePath)
     } else if (ApplyPortTimeouts(&timeouts), !api.SetTimeouts(port, &timeouts)) {
         Error("CheckPort", "SetCommTimeouts failed!");
     } else {
-        result = QueryFrameType(port) ? 0 : 1;
+        result = QueryFrameType(port) ? 0 : g_portStuck ? -1 : 1;
     }
     DWORD errors = 0;
     api.ClearError(port, &errors, nullptr);
@@ -158,11 +221,16 @@ bool QueryFrameType(HANDLE port)
     for (int attempt = 0; attempt < 2; ++attempt) {
         Sleep(100);
         PurgePort(port);
-        if (!Write(port, kFrameQuery, sizeof kFrameQuery))
+        if (!Write(port, kFrameQuery, sizeof kFrameQuery)) {
+            if (g_portStuck)
+                return false;
             continue;
+        }
         DWORD count = 0;
         while (count < kReplySize && ReadChar(port, &g_reply[count], kCharTimeoutMs))
             ++count;
+        if (g_portStuck)
+            return false;
         if (count < kReplySize)
             continue;
         long type = DecodeTouchType(g_reply);
@@ -186,39 +254,34 @@ bool ReadChar(HANDLE port, BYTE *destination, DWORD timeoutMs)
         Error("ReadChar", "SetCommTimeouts failed!");
         return false;
     }
-    ResetEvent(g_io.hEvent);
+    ResetEvent(g_io->io.hEvent);
     DWORD count = 0;
-    if (!api.Read(port, destination, 1, &count, &g_io)) {
+    if (!api.Read(port, &g_io->byte, 1, &count, &g_io->io)) {
         if (GetLastError() != ERROR_IO_PENDING) {
             Error("ReadChar", "ReadFile failed!");
             return false;
         }
-        if (WaitForSingleObject(g_io.hEvent, INFINITE) != WAIT_OBJECT_0) {
-            Error("ReadChar", "WaitForSingleObject failed!");
+        if (!AwaitRequest(port, "ReadChar", timeoutMs, &count))
             return false;
-        }
-        count = 0;
-        api.Result(port, &g_io, &count, FALSE);
     }
+    if (count == 1)
+        *destination = g_io->byte;
     return NoLineErrors(port) && count == 1;
 }
 
 bool Write(HANDLE port, const BYTE *bytes, DWORD count)
 {
     const SerialApi &api = Api();
-    ResetEvent(g_io.hEvent);
+    ResetEvent(g_io->io.hEvent);
     DWORD written = 0;
-    if (!api.Write(port, bytes, count, &written, &g_io)) {
+    if (!api.Write(port, bytes, count, &written, &g_io->io)) {
         if (GetLastError() != ERROR_IO_PENDING) {
             Error("Write", "WriteFile failed!");
             return false;
         }
-        if (WaitForSingleObject(g_io.hEvent, INFINITE) != WAIT_OBJECT_0) {
-            Error("Write", "WaitForSingleObject failed!");
+        // The write's own timeout: a multiplier per byte and a constant.
+        if (!AwaitRequest(port, "Write", kWriteTimeoutMs * count + kWriteTimeoutMs, &written))
             return false;
-        }
-        written = 0;
-        api.Result(port, &g_io, &written, FALSE);
     }
     return NoLineErrors(port) && written == count;
 }

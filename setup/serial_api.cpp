@@ -5,7 +5,7 @@ const SerialApi &Win32SerialApi()
 {
     static const SerialApi api = {CreateFileA,  GetCommState, SetCommState, GetCommTimeouts,
                                   SetCommTimeouts, ClearCommError, PurgeComm, ReadFile,
-                                  WriteFile,    GetOverlappedResult, CloseHandle};
+                                  WriteFile,    GetOverlappedResult, CancelIo, CloseHandle};
     return api;
 }
 

@@ -93,17 +93,18 @@ typedef struct SimJournal {
    0x825-0x82F). A reset ends every one of them.
    Gone: every handle opened before fails each request (the device was
    removed: STATUS_DEVICE_DOES_NOT_EXIST, which Win32 reports as
-   ERROR_DEVICE_NOT_CONNECTED, or STATUS_NO_SUCH_DEVICE for the 9x device)
-   and new opens fail with STATUS_NO_SUCH_DEVICE; held event requests fail.
-   Back (0): new opens succeed again; handles from before stay dead, as after
-   a real removal. */
+   ERROR_DEV_NOT_EXIST, or STATUS_NO_SUCH_DEVICE for the 9x device), held
+   event requests fail so, and new opens fail (the device names go, as
+   ERROR_FILE_NOT_FOUND). Back (0): new opens succeed again; handles from
+   before stay dead, as after a real removal, a reset included. */
 #define SIMCTL_SET_GONE          SIMCTL_CODE(0x825) /* in: 1 byte, nonzero: gone */
-/* Slow: every request on the touch devices (not the control device) is
-   answered only after the given time; 0: at once. */
+/* Slow: every request on the touch devices (not the control device, and not
+   opens) is answered only after the given time; held meanwhile, cancellable.
+   0: at once. */
 #define SIMCTL_SET_DELAY         SIMCTL_CODE(0x826) /* in: unsigned long, milliseconds */
-/* The cancel of a held event request completes after the given time;
-   SIM_CANCEL_NEVER: never (until a reset or the driver ends it otherwise);
-   0: at once (the default). */
+/* The cancel of a held request (an event request in the waiting mode, or a
+   slow one) completes after the given time; SIM_CANCEL_NEVER: never (until
+   a reset, which ends it as cancelled); 0: at once (the default). */
 #define SIMCTL_SET_CANCEL_DELAY  SIMCTL_CODE(0x827) /* in: unsigned long, milliseconds */
 #define SIM_CANCEL_NEVER 0xFFFFFFFFUL
 

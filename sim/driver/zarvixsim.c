@@ -3,6 +3,7 @@
    journals every request, and is steered through \\.\ZARVIXSIM. Never shipped. */
 #include <ntddk.h>
 #include "simctl.h"
+#include "later.h"
 
 typedef struct Request {
     ULONG ntCode;
@@ -76,6 +77,23 @@ static SimCommands g_commands;
 static int g_eventWait;
 static LIST_ENTRY g_pending;
 static SimEventStats g_eventStats;
+/* Gone: the device was removed. Every handle carries the epoch it was opened
+   in (its file object's FsContext); a removal starts a new epoch, so handles
+   from before stay dead after the device is back. */
+static int g_gone;
+static ULONG g_epoch = 1;
+
+static int IsDead(PIO_STACK_LOCATION sp)
+{
+    return g_gone || (sp->FileObject && (ULONG_PTR)sp->FileObject->FsContext != g_epoch);
+}
+
+/* What a removed device answers: Win32 reports ERROR_DEV_NOT_EXIST on NT and
+   ERROR_FILE_NOT_FOUND on 9x. */
+static NTSTATUS GoneStatus(PDEVICE_OBJECT dev)
+{
+    return dev == g_dev9x ? STATUS_NO_SUCH_DEVICE : STATUS_DEVICE_DOES_NOT_EXIST;
+}
 
 static void ResetDebugState(void)
 {
@@ -153,6 +171,22 @@ static NTSTATUS DebugControl(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize
         RtlCopyMemory(buf, &g_eventStats, sizeof(SimEventStats));
         *written = sizeof(SimEventStats);
         return STATUS_SUCCESS;
+    case SIMCTL_SET_GONE:
+        if (inSize != 1) return STATUS_INVALID_PARAMETER;
+        if (buf[0] && !g_gone) g_epoch++;
+        g_gone = buf[0] != 0;
+        /* Wine does not wait for the driver's answer to an open: the name goes. */
+        SetLinks(!g_gone && !g_frame.refuseOpen);
+        return STATUS_SUCCESS;
+    case SIMCTL_SET_DELAY:
+    case SIMCTL_SET_CANCEL_DELAY: {
+        ULONG ms;
+        if (inSize != sizeof ms) return STATUS_INVALID_PARAMETER;
+        RtlCopyMemory(&ms, buf, sizeof ms);
+        if (code == (ULONG)SIMCTL_SET_DELAY) LaterSetDelay(ms);
+        else LaterSetCancelDelay(ms);
+        return STATUS_SUCCESS;
+    }
     }
     return STATUS_INVALID_DEVICE_REQUEST;
 }
@@ -308,8 +342,12 @@ static NTSTATUS NTAPI DispatchCreate(PDEVICE_OBJECT dev, PIRP irp)
     if (dev != g_devCtl) {
         ULONG access = sp->Parameters.Create.SecurityContext ? sp->Parameters.Create.SecurityContext->DesiredAccess : 0;
         KeAcquireSpinLock(&g_lock, &irql);
-        if (g_frame.refuseOpen) status = STATUS_NO_SUCH_DEVICE;
-        if (NT_SUCCESS(status)) { g_handles.open++; g_handles.opened++; }
+        if (g_frame.refuseOpen || g_gone) status = STATUS_NO_SUCH_DEVICE;
+        if (NT_SUCCESS(status)) {
+            g_handles.open++;
+            g_handles.opened++;
+            if (sp->FileObject) sp->FileObject->FsContext = (PVOID)(ULONG_PTR)g_epoch;
+        }
         Journal(SIM_KIND_OPEN, dev == g_dev9x ? SIM_DEV_9X : SIM_DEV_NT, NT_SUCCESS(status), access,
                 sp->Parameters.Create.ShareAccess, NULL, 0, 0);
         KeReleaseSpinLock(&g_lock, irql);
@@ -334,12 +372,17 @@ static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULO
     *written = 0;
     if (code >= SIMCTL_CODE(0x820) && code <= SIMCTL_CODE(0x82F)) return DebugControl(code, buf, inSize, outSize, written);
     switch (code) {
-    case SIMCTL_RESET: ResetState(); SetLinks(1); return STATUS_SUCCESS;
+    case SIMCTL_RESET:
+        ResetState();
+        SetLinks(1);
+        g_gone = 0;
+        LaterReset();
+        return STATUS_SUCCESS;
     case SIMCTL_CLEAR_JOURNAL: g_journal.count = 0; return STATUS_SUCCESS;
     case SIMCTL_SET_FRAME:
         if (inSize != sizeof(SimFrame)) return STATUS_INVALID_PARAMETER;
         RtlCopyMemory(&g_frame, buf, sizeof(SimFrame));
-        SetLinks(!g_frame.refuseOpen);
+        SetLinks(!g_frame.refuseOpen && !g_gone);
         return STATUS_SUCCESS;
     case SIMCTL_GET_FRAME:
         if (outSize < sizeof(SimFrame)) return STATUS_BUFFER_TOO_SMALL;
@@ -389,7 +432,7 @@ static VOID NTAPI CancelHeldEvent(PDEVICE_OBJECT dev, PIRP irp)
     g_eventStats.pending--;
     g_eventStats.cancelled++;
     KeReleaseSpinLock(&g_lock, irql);
-    Complete(irp, STATUS_CANCELLED, 0);
+    LaterCancelled(irp);
 }
 
 /* Holds an event request; called with g_lock held. False: it was cancelled
@@ -411,28 +454,39 @@ static int HoldEvent(PIRP irp)
 }
 
 /* Ends the held requests that can end now: with a record when one is there,
-   failed when the waiting mode is off. Completed after the lock is left. */
+   failed when the waiting mode is off or their device is gone. Completed
+   after the lock is left. */
 static void ReleaseHeldEvents(void)
 {
     LIST_ENTRY done;
+    PLIST_ENTRY e, next;
     KIRQL irql;
     InitializeListHead(&done);
     KeAcquireSpinLock(&g_lock, &irql);
-    while (!IsListEmpty(&g_pending) && (g_eventCount || g_endless || !g_eventWait)) {
-        PIRP irp = CONTAINING_RECORD(RemoveHeadList(&g_pending), IRP, Tail.Overlay.ListEntry);
+    for (e = g_pending.Flink; e != &g_pending; e = next) {
+        PIRP irp = CONTAINING_RECORD(e, IRP, Tail.Overlay.ListEntry);
         PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
-        int r = FindRequest(sp->Parameters.DeviceIoControl.IoControlCode, sp->DeviceObject == g_dev9x);
-        ULONG need = sp->DeviceObject == g_dev9x ? kRequests[r].read9x : kRequests[r].readSize;
-        ULONG written = 0;
+        int dead = IsDead(sp), r;
+        ULONG need, written = 0;
+        next = e->Flink;
+        if (!dead && !g_eventCount && !g_endless && g_eventWait)
+            continue;
+        RemoveEntryList(e);
         if (!IoSetCancelRoutine(irp, NULL)) {
             /* Its cancel routine is under way and completes it. */
-            InitializeListHead(&irp->Tail.Overlay.ListEntry);
+            InitializeListHead(e);
             continue;
         }
         g_eventStats.pending--;
-        irp->IoStatus.Status = ServeEvent(OutBuffer(irp, sp), need, &written);
+        if (dead) {
+            irp->IoStatus.Status = GoneStatus(sp->DeviceObject);
+        } else {
+            r = FindRequest(sp->Parameters.DeviceIoControl.IoControlCode, sp->DeviceObject == g_dev9x);
+            need = sp->DeviceObject == g_dev9x ? kRequests[r].read9x : kRequests[r].readSize;
+            irp->IoStatus.Status = ServeEvent(OutBuffer(irp, sp), need, &written);
+        }
         irp->IoStatus.Information = written;
-        InsertTailList(&done, &irp->Tail.Overlay.ListEntry);
+        InsertTailList(&done, e);
     }
     KeReleaseSpinLock(&g_lock, irql);
     while (!IsListEmpty(&done)) {
@@ -441,33 +495,28 @@ static void ReleaseHeldEvents(void)
     }
 }
 
-static NTSTATUS NTAPI DispatchIoctl(PDEVICE_OBJECT dev, PIRP irp)
+/* Answers a touch request now: completes it, or holds an event request that
+   finds no record in the waiting mode. */
+static NTSTATUS Answer(PIRP irp)
 {
     PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
+    PDEVICE_OBJECT dev = sp->DeviceObject;
     ULONG code = sp->Parameters.DeviceIoControl.IoControlCode;
     ULONG inSize = sp->Parameters.DeviceIoControl.InputBufferLength;
     ULONG outSize = sp->Parameters.DeviceIoControl.OutputBufferLength;
-    ULONG method = code & 3;
-    UCHAR *in, *out;
+    UCHAR *in = (code & 3) == METHOD_NEITHER ? (UCHAR *)sp->Parameters.DeviceIoControl.Type3InputBuffer
+                                             : (UCHAR *)irp->AssociatedIrp.SystemBuffer;
+    UCHAR *out = OutBuffer(irp, sp);
     ULONG written = 0;
     NTSTATUS status;
     KIRQL irql;
     int is9x = dev == g_dev9x;
     int r;
 
-    in = method == METHOD_NEITHER ? (UCHAR *)sp->Parameters.DeviceIoControl.Type3InputBuffer
-                                  : (UCHAR *)irp->AssociatedIrp.SystemBuffer;
-    out = OutBuffer(irp, sp);
-
     KeAcquireSpinLock(&g_lock, &irql);
-    if (dev == g_devCtl) {
-        status = Control(code, in, inSize, outSize, &written);
-        KeReleaseSpinLock(&g_lock, irql);
-        ReleaseHeldEvents();  /* a record pushed, the mode switched off or a reset */
-        return Complete(irp, status, written);
-    }
     r = FindRequest(code, is9x);
-    if (r < 0) status = STATUS_INVALID_DEVICE_REQUEST;
+    if (IsDead(sp)) status = GoneStatus(dev);
+    else if (r < 0) status = STATUS_INVALID_DEVICE_REQUEST;
     else if (ShouldFail(code)) status = STATUS_UNSUCCESSFUL;
     else status = Serve(r, is9x, in, inSize, out, outSize, &written);
     if (status == STATUS_NO_MORE_ENTRIES && g_eventWait) {
@@ -477,11 +526,31 @@ static NTSTATUS NTAPI DispatchIoctl(PDEVICE_OBJECT dev, PIRP irp)
             return STATUS_PENDING;
         }
         KeReleaseSpinLock(&g_lock, irql);
-        Complete(irp, STATUS_CANCELLED, 0);
+        LaterCancelled(irp);
         return STATUS_PENDING;
     }
     Journal(SIM_KIND_IOCTL, is9x ? SIM_DEV_9X : SIM_DEV_NT, NT_SUCCESS(status), code, 0, in, inSize, outSize);
     KeReleaseSpinLock(&g_lock, irql);
+    return Complete(irp, status, written);
+}
+
+static void AnswerLater(PIRP irp) { Answer(irp); }
+
+static NTSTATUS NTAPI DispatchIoctl(PDEVICE_OBJECT dev, PIRP irp)
+{
+    PIO_STACK_LOCATION sp = IoGetCurrentIrpStackLocation(irp);
+    ULONG written = 0;
+    NTSTATUS status;
+    KIRQL irql;
+
+    if (dev != g_devCtl)
+        return LaterDelay() ? LaterServe(irp) : Answer(irp);
+    KeAcquireSpinLock(&g_lock, &irql);
+    status = Control(sp->Parameters.DeviceIoControl.IoControlCode, (UCHAR *)irp->AssociatedIrp.SystemBuffer,
+                     sp->Parameters.DeviceIoControl.InputBufferLength,
+                     sp->Parameters.DeviceIoControl.OutputBufferLength, &written);
+    KeReleaseSpinLock(&g_lock, irql);
+    ReleaseHeldEvents();  /* a record pushed, the mode switched off, the device gone or a reset */
     return Complete(irp, status, written);
 }
 
@@ -507,6 +576,7 @@ static void NTAPI Unload(PDRIVER_OBJECT drv)
     if (g_devNt) IoDeleteDevice(g_devNt);
     if (g_dev9x) IoDeleteDevice(g_dev9x);
     if (g_devCtl) IoDeleteDevice(g_devCtl);
+    LaterEnd();
 }
 
 NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT drv, PUNICODE_STRING path)
@@ -516,6 +586,8 @@ NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT drv, PUNICODE_STRING path)
     KeInitializeSpinLock(&g_lock);
     InitializeListHead(&g_pending);
     ResetState();
+    status = LaterStart(AnswerLater);
+    if (!NT_SUCCESS(status)) return status;
     drv->MajorFunction[IRP_MJ_CREATE] = DispatchCreate;
     drv->MajorFunction[IRP_MJ_CLOSE] = DispatchClose;
     drv->MajorFunction[IRP_MJ_DEVICE_CONTROL] = DispatchIoctl;

@@ -1,5 +1,6 @@
-// The simulated driver's event queue, endless record, waiting mode and
-// command record, as the debug page's tests rely on them.
+// The simulated driver's event queue, endless record, waiting mode, command
+// record and its modes for hardware that goes away or drags, as the debug
+// page's tests rely on them.
 #include <gtest/gtest.h>
 #include <vector>
 #include "debug_sim.h"
@@ -10,6 +11,7 @@ namespace {
 constexpr DWORD kReadIrEvent = 0x9C40604C;
 constexpr DWORD kReadResistiveEvent = 0x9C406060;
 constexpr DWORD kSendCommand = 0x9C40A050;
+constexpr DWORD kFirmware = 0x9C406020;
 
 // One request on \\.\ZARVIX; false when it failed.
 bool Request(DWORD code, const void *in, DWORD inSize, void *out, DWORD outSize, DWORD *returned = nullptr)
@@ -67,7 +69,7 @@ TEST_F(SimEvents, EndlessRecordFollowsTheQueueUntilReset)
     EXPECT_FALSE(Request(kReadResistiveEvent, nullptr, 0, out, 6));
 }
 
-// An overlapped event request on the device, opened for it.
+// An overlapped request (an event request by default) on the device, opened for it.
 class HeldRequest {
 public:
     explicit HeldRequest(DWORD code = kReadIrEvent)
@@ -176,6 +178,95 @@ TEST_F(SimEvents, PushOfSeveralRecordsKeepsOrderAndTakesWhatFits)
     }
     EXPECT_EQ(sim.PushEvents(records.data(), 7, 1), -1) << "a record has at most 6 bytes";
     EXPECT_EQ(debug_sim::EventStats().held, 2u) << "queued records were answered at once";
+}
+
+// How a request ends in each mode for hardware that drags or goes away, and
+// the control device answers meanwhile.
+TEST_F(SimEvents, HeldRequestEndsAsTheModeSays)
+{
+    constexpr DWORD kStillHeld = INFINITE;  // still held after half a second; a reset ends it
+    enum Action { None, Cancel, Gone };
+    const struct {
+        const char *name;
+        DWORD code;
+        bool wait;
+        DWORD delay, cancelDelay;
+        Action action;
+        long error;
+        DWORD atLeast, below;
+    } cases[] = {
+        {"slow request", kFirmware, false, 300, 0, None, 0, 280, 1000},
+        {"slow request cancelled", kFirmware, false, 5000, 0, Cancel, ERROR_OPERATION_ABORTED, 0, 100},
+        {"slow request whose device goes meanwhile", kFirmware, false, 300, 0, Gone, ERROR_DEV_NOT_EXIST, 280, 1000},
+        {"held event request whose device goes", kReadIrEvent, true, 0, 0, Gone, ERROR_DEV_NOT_EXIST, 0, 100},
+        {"held event request, late cancel", kReadIrEvent, true, 0, 300, Cancel, ERROR_OPERATION_ABORTED, 280, 1000},
+        {"held event request, cancel never completes", kReadIrEvent, true, 0, SIM_CANCEL_NEVER, Cancel,
+         ERROR_OPERATION_ABORTED, 0, kStillHeld},
+        {"slow request, cancel never completes", kFirmware, false, 5000, SIM_CANCEL_NEVER, Cancel,
+         ERROR_OPERATION_ABORTED, 0, kStillHeld},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sim.Reset());
+        ASSERT_TRUE(debug_sim::SetEventWait(c.wait));
+        ASSERT_TRUE(sim.SetDelay(c.delay));
+        ASSERT_TRUE(sim.SetCancelDelay(c.cancelDelay));
+        DWORD start = GetTickCount();
+        HeldRequest request(c.code);
+        ASSERT_TRUE(request.held());
+        DWORD control = GetTickCount();
+        EXPECT_EQ(sim.Frame().touchType, 65);
+        EXPECT_LT(GetTickCount() - control, 100u) << "the control device answers while a request is held";
+        if (c.action == Cancel)
+            request.Cancel();
+        if (c.action == Gone) {
+            ASSERT_TRUE(sim.SetGone(true));
+        }
+        if (c.below == kStillHeld) {
+            EXPECT_EQ(request.End(500), -1);
+            ASSERT_TRUE(sim.Reset());
+            EXPECT_EQ(request.End(1000), c.error) << "the reset ended it";
+            continue;
+        }
+        EXPECT_EQ(request.End(c.below + 500), c.error);
+        DWORD took = GetTickCount() - start;
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, c.below);
+    }
+}
+
+// A removed device: its handles stay dead and opens fail until it is back;
+// a reset brings it back as well.
+TEST_F(SimEvents, RemovedDeviceKillsItsHandlesAndRefusesOpensUntilBack)
+{
+    auto open = [] {
+        return CreateFileA("\\\\.\\ZARVIX", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    auto ask = [](HANDLE device) -> DWORD {
+        BYTE out[2];
+        DWORD returned = 0;
+        SetLastError(0);
+        return DeviceIoControl(device, kFirmware, nullptr, 0, out, sizeof out, &returned, nullptr)
+                   ? 0
+                   : GetLastError();
+    };
+    HANDLE before = open();
+    ASSERT_NE(before, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ask(before), 0u);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "back by its own request" : "back by a reset");
+        ASSERT_TRUE(sim.SetGone(true));
+        EXPECT_EQ(ask(before), static_cast<DWORD>(ERROR_DEV_NOT_EXIST));
+        EXPECT_EQ(open(), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+        ASSERT_TRUE(round == 0 ? sim.SetGone(false) : sim.Reset());
+        HANDLE after = open();
+        ASSERT_NE(after, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(ask(after), 0u);
+        EXPECT_EQ(ask(before), static_cast<DWORD>(ERROR_DEV_NOT_EXIST)) << "a handle from before stays dead";
+        CloseHandle(after);
+    }
+    CloseHandle(before);
 }
 
 TEST_F(SimEvents, LastCommandIsKeptWithItsSize)

@@ -48,3 +48,79 @@ TEST_F(Backlight, FailuresReportFalse)
     EXPECT_FALSE(SetBacklightIntensity(0));
     EXPECT_TRUE(Calls(sim.Journal()).empty());
 }
+
+namespace {
+// Brings the device back after a pause, as a re-enumerated adapter does:
+// the driver there again, or the removed device.
+DWORD g_awayMs = 0;
+bool g_removed = false;
+DWORD WINAPI ComeBackLater(void *)
+{
+    Sleep(g_awayMs);
+    SimDriver sim;
+    return (g_removed ? sim.SetGone(false) : sim.RefuseOpens(false)) ? 0 : 1;
+}
+}  // namespace
+
+// The restore when the saver ends: tried again while it fails, for about a
+// second in all, however long each try takes.
+TEST_F(Backlight, RestoreIsTriedAgainForAboutASecond)
+{
+    struct Row {
+        const char *name;
+        long failures;    // intensity requests that fail first (-1: all)
+        DWORD awayMs;     // the device is away this long at first
+        bool removed;     // away as a removed device (else: the driver refuses opens)
+        DWORD delayMs;    // each request takes this long
+        bool restored;
+        size_t minRequests, maxRequests;
+        DWORD minMs, maxMs;
+    } rows[] = {
+        {"answers at once", 0, 0, false, 0, true, 1, 1, 0, 300},
+        {"fails three times", 3, 0, false, 0, true, 4, 4, 3 * kRestorePauseMs - 10, 900},
+        {"fails throughout", -1, 0, false, 0, false, 5, 11, kRestoreBudgetMs - 2 * kRestorePauseMs,
+         kRestoreBudgetMs + 300},
+        {"no driver for 400 ms", 0, 400, false, 0, true, 1, 1, 390, 900},
+        {"removed for 400 ms", 0, 400, true, 0, true, 1, 1, 390, 900},
+        {"removed for longer", 0, 3000, true, 0, false, 0, 0, kRestoreBudgetMs - 2 * kRestorePauseMs,
+         kRestoreBudgetMs + 300},
+        {"slow, fails once", 1, 0, false, 300, true, 2, 2, 690, 1200},
+        {"slow, fails throughout", -1, 0, false, 300, false, 2, 2, 590, kRestoreBudgetMs + 300},
+        {"a second a request, fails", -1, 0, false, 1000, false, 1, 1, 990, 1500},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(sim.Reset());
+        if (row.failures != 0) {
+            ASSERT_TRUE(sim.FailRequest(nt::INTENSITY, row.failures));
+        }
+        HANDLE comeBack = nullptr;
+        if (row.delayMs != 0) {
+            ASSERT_TRUE(sim.SetDelay(row.delayMs));
+        }
+        if (row.awayMs != 0) {
+            ASSERT_TRUE(row.removed ? sim.SetGone(true) : sim.RefuseOpens(true));
+            g_awayMs = row.awayMs;
+            g_removed = row.removed;
+            comeBack = CreateThread(nullptr, 0, ComeBackLater, nullptr, 0, nullptr);
+            ASSERT_NE(comeBack, nullptr);
+        }
+        DWORD start = GetTickCount();
+        EXPECT_EQ(RestoreFullIntensity(), row.restored);
+        DWORD took = GetTickCount() - start;
+        EXPECT_GE(took, row.minMs);
+        EXPECT_LE(took, row.maxMs);
+        std::vector<Call> calls = Calls(sim.Journal());
+        EXPECT_GE(calls.size(), row.minRequests);
+        EXPECT_LE(calls.size(), row.maxRequests);
+        for (const Call &call : calls)
+            EXPECT_EQ(call, (Call{nt::INTENSITY, {64}}));
+        if (row.restored) {
+            EXPECT_EQ(sim.Frame().intensity, 64);
+        }
+        if (comeBack != nullptr) {
+            WaitForSingleObject(comeBack, 5000);
+            CloseHandle(comeBack);
+        }
+    }
+}

@@ -287,6 +287,9 @@ TEST_F(SaverRun, EndingKeyReachesTheWindowBelowOnlyWhileDimmed)
         ASSERT_TRUE(grab.Hold());
         Start({{"Dimlume", row.switchOff}, {"DimlumeTime", "0"}});
         ASSERT_TRUE(SentBecomes(row.before, 5000)) << ::testing::PrintToString(Sent());
+        // The request goes out beside the window's creation, which ends by
+        // bringing the saver to the foreground: let that pass first.
+        PumpFor(300);
         SetForegroundWindow(target.hwnd());  // keys go to the focused Wine window
         PumpFor(200);
         int keysBefore = target.keyDowns;
@@ -375,4 +378,108 @@ TEST_F(SaverRun, WithoutTheDriverThePhasesGoOnAndNothingIsSent)
     ASSERT_TRUE(grab.Release());
     EXPECT_EQ(ExitCode(5000), 0u);
     EXPECT_TRUE(Sent().empty());
+}
+
+// A restore that fails is tried again, for about a second, however the
+// saver ends; the program ends all the same.
+TEST_F(SaverRun, TheRestoreIsTriedAgainOnEveryWayItEnds)
+{
+    enum Ending { Click, EndOfSession, Activation };
+    struct Row {
+        const char *name;
+        Ending ending;
+        long failures;  // restores that fail first (-1: all)
+        size_t minRestores, maxRestores;
+    } rows[] = {
+        {"click, two failures", Click, 2, 3, 3},
+        {"end of the session, two failures", EndOfSession, 2, 3, 3},
+        {"activation, two failures", Activation, 2, 3, 3},
+        {"click, failing throughout", Click, -1, 5, 11},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Start({{"Dimlume", "0"}, {"ActivationStopsSafer", row.ending == Activation ? "1" : "0"}});
+        ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
+        PumpFor(300);
+        ASSERT_TRUE(sim.FailRequest(nt::INTENSITY, row.failures));
+        DWORD start = GetTickCount();
+        switch (row.ending) {
+        case Click:
+            ASSERT_TRUE(XDoTool("click 1"));
+            break;
+        case EndOfSession: {
+            HWND window = SaverWindowOf(saver.pid());
+            ASSERT_NE(window, nullptr);
+            DWORD_PTR answer = 0;
+            ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                                            &answer));
+            // Windows may end the process once the message is answered: the restore is over by then.
+            std::vector<Call> sent = Sent();
+            EXPECT_GE(sent.size(), 1 + row.minRestores) << ::testing::PrintToString(sent);
+            EXPECT_EQ(sent.back(), IntensityCalls({64}).front());
+            break;
+        }
+        case Activation:
+            SetForegroundWindow(target.hwnd());
+            break;
+        }
+        EXPECT_EQ(ExitCode(5000), 0u);
+        EXPECT_LT(GetTickCount() - start, 3000u);
+        std::vector<Call> sent = Sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), IntensityCalls({32}).front());
+        size_t restores = sent.size() - 1;
+        EXPECT_GE(restores, row.minRestores) << ::testing::PrintToString(sent);
+        EXPECT_LE(restores, row.maxRestores) << ::testing::PrintToString(sent);
+        for (size_t i = 1; i < sent.size(); ++i)
+            EXPECT_EQ(sent[i], IntensityCalls({64}).front());
+        EXPECT_EQ(sim.Frame().intensity, row.failures < 0 ? 32 : 64);
+        saver.Kill();
+        ASSERT_TRUE(sim.Reset());
+    }
+}
+
+// Every driver request takes a second: input still ends the saver within
+// half a second in every phase, since no request runs where the hooks are
+// served; the restore follows, and then the program ends.
+TEST_F(SaverRun, InputEndsItWithinHalfASecondWhenEachRequestTakesASecond)
+{
+    struct Row {
+        const char *phase;
+        const char *switchOff;
+        std::vector<Call> before;
+        const char *input;
+        bool reaches;  // the click reaches the window below
+    } rows[] = {
+        {"dimmed", "0", IntensityCalls({32}), "click 1", true},
+        {"inverted", "1", IntensityCalls({32, 0}), "key a", false},
+        {"dark", "1", IntensityCalls({32, 0, 0}), "key a", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.phase);
+        PointerGrab grab;  // the covering window must get no move
+        if (!row.reaches) {
+            ASSERT_TRUE(grab.Hold());
+        }
+        ASSERT_TRUE(sim.SetDelay(1000));
+        Start({{"Dimlume", row.switchOff}, {"DimlumeTime", "0"}});
+        ASSERT_TRUE(SentBecomes(row.before, 15000)) << ::testing::PrintToString(Sent());
+        PumpFor(row.reaches ? 1500 : 300);  // the dimmed saver's window is in the background by then
+        SetForegroundWindow(target.hwnd());
+        int clicksBefore = target.leftButtonDowns;
+        DWORD start = GetTickCount();
+        ASSERT_TRUE(XDoTool(row.input));
+        EXPECT_TRUE(PumpUntil([&] { return SaverWindowOf(saver.pid()) == nullptr; }, 2000));
+        DWORD ended = GetTickCount() - start;
+        EXPECT_LE(ended, 500u) << "from the input to the saver's window gone";
+        EXPECT_EQ(ExitCode(8000), 0u);
+        std::vector<Call> after = row.before;
+        after.push_back(IntensityCalls({64}).front());
+        EXPECT_EQ(Sent(), after);
+        EXPECT_EQ(sim.Frame().intensity, 64);
+        PumpFor(200);
+        EXPECT_EQ(target.leftButtonDowns, clicksBefore + (row.reaches ? 1 : 0));
+        saver.Kill();
+        ASSERT_TRUE(sim.Reset());
+    }
 }

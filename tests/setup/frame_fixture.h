@@ -73,6 +73,18 @@ protected:
         EXPECT_FALSE(id.empty());
         return id;
     }
+    // Frames on COM21 (type 41) and COM22 (type 20); on COM21 the port call
+    // `call` goes wrong from its `from`-th use on.
+    void FirstOfTwoFramesFailing(const char *call, int from = 1)
+    {
+        AddPort("COM21");
+        AddPort("COM22");
+        Mode(21, "frame 41");
+        Mode(22, "frame 20");
+        g_serial.failPath = "\\\\.\\COM21";
+        g_serial.fail = call;
+        g_serial.failFrom = from;
+    }
     bool Logged(const std::string &entry)
     {
         for (const std::string &e : LogEntries())

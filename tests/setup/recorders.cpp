@@ -5,6 +5,8 @@ DeviceLog g_devices;
 InstallLog g_install;
 
 namespace {
+constexpr ULONG_PTR kStatusCancelled = 0xC0000120;  // what a cancelled request ends with
+
 HANDLE WINAPI Open(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how, DWORD flags,
                    HANDLE templ)
 {
@@ -46,13 +48,39 @@ BOOL WINAPI SetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts)
     g_serial.timeouts.push_back(*timeouts);
     return Failing(port, "SetTimeouts") ? FALSE : SetCommTimeouts(port, timeouts);
 }
+// A request that is never started and never completes.
+BOOL Pending(LPOVERLAPPED io)
+{
+    g_serial.hung = io;
+    g_serial.hungAt = GetTickCount();
+    io->Internal = STATUS_PENDING;
+    SetLastError(ERROR_IO_PENDING);
+    return FALSE;
+}
 BOOL WINAPI Read(HANDLE port, LPVOID buffer, DWORD size, LPDWORD count, LPOVERLAPPED io)
 {
-    return Failing(port, "Read") ? FALSE : ReadFile(port, buffer, size, count, io);
+    if (Failing(port, "Read"))
+        return g_serial.hangs ? Pending(io) : FALSE;
+    return ReadFile(port, buffer, size, count, io);
 }
 BOOL WINAPI Write(HANDLE port, LPCVOID bytes, DWORD size, LPDWORD count, LPOVERLAPPED io)
 {
-    return Failing(port, "Write") ? FALSE : WriteFile(port, bytes, size, count, io);
+    if (Failing(port, "Write"))
+        return g_serial.hangs ? Pending(io) : FALSE;
+    return WriteFile(port, bytes, size, count, io);
+}
+BOOL WINAPI Cancel(HANDLE port)
+{
+    if (!port || port != g_serial.failHandle)
+        return CancelIo(port);
+    ++g_serial.cancels;
+    if (g_serial.hung != nullptr && g_serial.cancelCompletes) {
+        g_serial.hung->Internal = kStatusCancelled;
+        g_serial.hung->InternalHigh = 0;
+        SetEvent(g_serial.hung->hEvent);
+        g_serial.hung = nullptr;
+    }
+    return CancelIo(port);
 }
 BOOL WINAPI Close(HANDLE handle)
 {
@@ -60,6 +88,7 @@ BOOL WINAPI Close(HANDLE handle)
     if (handle && handle == g_serial.failHandle) {
         g_serial.failHandle = nullptr;
         ++g_serial.failClosed;
+        g_serial.failClosedAt = GetTickCount();
     }
     return CloseHandle(handle);
 }
@@ -122,6 +151,6 @@ BOOL WINAPI Delete(LPCSTR path)
 
 const SerialApi kRecordingSerial = {Open,           GetState,  SetState, GetTimeouts, SetTimeouts,
                                     ClearCommError, PurgeComm, Read,     Write,       GetOverlappedResult,
-                                    Close};
+                                    Cancel,         Close};
 const DeviceApi kRecordingDevices = {SetParams, CallInstaller};
 const InstallApi kRecordingInstall = {Update, Copy, Delete};

@@ -21,6 +21,12 @@ struct SerialLog {
     int failFrom = 1, failUses = 0;
     HANDLE failHandle = nullptr;       // while that port is open
     int failOpened = 0, failClosed = 0;
+    // Instead of failing, "Read" or "Write" is left pending for good, as by
+    // a driver whose hardware went away; its cancel completes or not.
+    bool hangs = false, cancelCompletes = true;
+    LPOVERLAPPED hung = nullptr;
+    int cancels = 0;                   // cancels on that port
+    DWORD hungAt = 0, failClosedAt = 0;  // tick counts: the request left pending, the port closed
 };
 extern SerialLog g_serial;
 extern const SerialApi kRecordingSerial;

@@ -165,13 +165,7 @@ class PortFailureTest : public FrameTest, public ::testing::WithParamInterface<P
 TEST_P(PortFailureTest, IsLoggedAndThePortSkipped)
 {
     const PortFailure &f = GetParam();
-    AddPort("COM21");
-    AddPort("COM22");
-    Mode(21, "frame 41");
-    Mode(22, "frame 20");
-    g_serial.failPath = Dev("COM21");
-    g_serial.fail = f.call;
-    g_serial.failFrom = f.from;
+    FirstOfTwoFramesFailing(f.call, f.from);
     RunDetect();
     EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
     EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "32");
@@ -193,6 +187,55 @@ INSTANTIATE_TEST_SUITE_P(
                       PortFailure{"SetTimeouts", 2, "ERROR: ReadChar: SetCommTimeouts failed!", 2, 2},
                       PortFailure{"Read", 1, "ERROR: ReadChar: ReadFile failed!", 2, 2},
                       PortFailure{"Write", 1, "ERROR: Write: WriteFile failed!", 2, 0}));
+
+// A write or read that the port's driver never completes (its adapter gone):
+// cancelled past its bound, the port failed with one line, the next port
+// tried, and the bus device enabled again.
+struct StuckRequest {
+    const char *call;
+    bool cancelCompletes;
+    const char *logged;
+    size_t queries;     // what the frame behind the port received
+    DWORD portTimeout;  // the request's own port timeout (ms)
+};
+void PrintTo(const StuckRequest &s, std::ostream *os)
+{
+    *os << s.call << (s.cancelCompletes ? ", cancel completes" : ", cancel never completes");
+}
+
+class StuckRequestTest : public FrameTest, public ::testing::WithParamInterface<StuckRequest> {};
+
+TEST_P(StuckRequestTest, IsCancelledAndThePortFails)
+{
+    const StuckRequest &s = GetParam();
+    AddBusDevice();
+    FirstOfTwoFramesFailing(s.call);
+    g_serial.hangs = true;
+    g_serial.cancelCompletes = s.cancelCompletes;
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
+    EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "32");
+    std::vector<std::string> log = LogEntries();
+    EXPECT_EQ(std::count(log.begin(), log.end(), s.logged), 1);
+    EXPECT_EQ(Queries(21), s.queries) << "no second attempt on a failed port";
+    EXPECT_EQ(g_serial.cancels, 1);
+    EXPECT_EQ(g_serial.failOpened, 1);
+    EXPECT_EQ(g_serial.failClosed, 1);
+    // From the stuck request to the port's close: past the port timeout, within 2 s.
+    DWORD held = g_serial.failClosedAt - g_serial.hungAt;
+    EXPECT_GE(held, s.portTimeout);
+    EXPECT_LE(held, 2000u);
+    ASSERT_FALSE(g_devices.calls.empty());
+    EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, StuckRequestTest,
+    ::testing::Values(StuckRequest{"Write", true, "ERROR: Write: No answer in time, request cancelled!", 0, 80},
+                      StuckRequest{"Write", false, "ERROR: Write: No answer in time, cancel not completed!", 0, 80},
+                      StuckRequest{"Read", true, "ERROR: ReadChar: No answer in time, request cancelled!", 1, 100},
+                      StuckRequest{"Read", false, "ERROR: ReadChar: No answer in time, cancel not completed!", 1,
+                                   100}));
 
 TEST_F(FrameTest, PortWithoutDeviceBehindIsSkipped)
 {

@@ -54,6 +54,24 @@ bool SimDriver::RefuseOpens(bool refuse)
     return SetFrame(frame);
 }
 
+bool SimDriver::SetGone(bool gone)
+{
+    BYTE flag = gone ? 1 : 0;
+    return Control(SIMCTL_SET_GONE, &flag, 1, nullptr, 0);
+}
+
+bool SimDriver::SetDelay(DWORD ms)
+{
+    unsigned long value = ms;
+    return Control(SIMCTL_SET_DELAY, &value, sizeof value, nullptr, 0);
+}
+
+bool SimDriver::SetCancelDelay(DWORD ms)
+{
+    unsigned long value = ms;
+    return Control(SIMCTL_SET_CANCEL_DELAY, &value, sizeof value, nullptr, 0);
+}
+
 bool SimDriver::PushEvent(const BYTE *record, DWORD size) { return Control(SIMCTL_PUSH_EVENT, record, size, nullptr, 0); }
 
 int SimDriver::PushEvents(const BYTE *records, DWORD size, int count)

@@ -22,6 +22,13 @@ public:
     // Makes request `code` fail `count` times (-1: always).
     bool FailRequest(DWORD code, long count = -1);
     bool RefuseOpens(bool refuse);
+    // Gone: the device was removed (handles open now stay dead, opens fail);
+    // false again: new opens succeed.
+    bool SetGone(bool gone);
+    // Every request on the touch devices is answered after `ms`.
+    bool SetDelay(DWORD ms);
+    // The cancel of a held request completes after `ms` (SIM_CANCEL_NEVER: never).
+    bool SetCancelDelay(DWORD ms);
     bool PushEvent(const BYTE *record, DWORD size);
     // `count` records of `size` bytes each, back to back; how many the
     // driver's queue took (-1: the request failed).

@@ -1,0 +1,51 @@
+// The saver's driver requests, made on a thread of their own in the order
+// they were asked for. The thread that serves the low-level hooks must
+// answer every input event quickly (Windows drops a hook that does not), so
+// it only queues requests here and hears back through window messages.
+#pragma once
+#include <windows.h>
+#include <deque>
+
+#include "backlight.h"
+
+struct BacklightJob {
+    BYTE intensity = 0;
+    bool restore = false;     // full intensity, tried again while it fails
+    DWORD settleMs = 0;       // pause after the request before the window hears of it
+    UINT doneMessage = 0;     // posted to the window once the job is done (0: none)
+};
+
+class BacklightWorker {
+public:
+    explicit BacklightWorker(IntensityCall send = SetBacklightIntensity);
+    ~BacklightWorker();
+    BacklightWorker(const BacklightWorker &) = delete;
+    BacklightWorker &operator=(const BacklightWorker &) = delete;
+
+    // Starts the thread; done messages go to `window`. False if it cannot
+    // start: jobs then run in place, as they did before there was a thread.
+    bool Start(HWND window);
+    // Queues `job` behind the others and returns at once. Once a restore is
+    // queued, the jobs still ahead of it are sent but neither settle nor
+    // report: the window is closing.
+    void Post(const BacklightJob &job);
+    bool RestoreQueued();
+    // Waits until every queued job has run, at most `ms`; true if they all did.
+    bool Finish(DWORD ms);
+
+private:
+    static DWORD WINAPI ThreadEntry(void *self);
+    void Run();
+    bool Take(BacklightJob *job);
+    void Do(const BacklightJob &job);
+
+    IntensityCall send_;
+    HWND window_ = nullptr;
+    HANDLE thread_ = nullptr;
+    HANDLE wake_ = nullptr;   // auto-reset: a job was queued or the worker is to end
+    HANDLE idle_ = nullptr;   // manual-reset: nothing queued and nothing running
+    CRITICAL_SECTION lock_;
+    std::deque<BacklightJob> jobs_;
+    bool restoreQueued_ = false;
+    bool ending_ = false;
+};
