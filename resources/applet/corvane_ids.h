@@ -15,6 +15,10 @@
 #define IDS_NO_CALIBRATION 8
 #define IDS_ONLY_RESISTIVE 9
 #define IDS_NO_FRAME 10
+// Lines of the debug page's reader.
+#define IDS_DEBUG_DEVICE_LOST 20
+#define IDS_DEBUG_DEVICE_BACK 21
+#define IDS_DEBUG_NO_DEVICE 22
 
 // Page templates.
 #define IDD_PPIRTOUCH 133

@@ -123,5 +123,5 @@ BOOL WINAPI Delete(LPCSTR path)
 const SerialApi kRecordingSerial = {Open,           GetState,  SetState, GetTimeouts, SetTimeouts,
                                     ClearCommError, PurgeComm, Read,     Write,       GetOverlappedResult,
                                     Close};
-const DeviceApi kRecordingDevices = {SetParams, CallInstaller};
+const DeviceApi kRecordingDevices = {SetParams, CallInstaller, nullptr};
 const InstallApi kRecordingInstall = {Update, Copy, Delete};
