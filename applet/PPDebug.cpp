@@ -14,7 +14,7 @@ constexpr UINT_PTR kShowTimer = 1;
 // that neither waits noticeably on one that never does. Start has the time
 // since Stop as well.
 constexpr DWORD kReaderEndMs = 50;
-constexpr DWORD kRestartWaitMs = 30;
+constexpr DWORD kRestartWaitMs = 20;
 
 BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
 {
