@@ -159,7 +159,7 @@ BOOL WINAPI NoteBusMoment(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA d
     g_moments.push_back({ReadString(kParams, "HwId", &id), g_searchBoxes ? g_searchBoxes->Boxes().size() : 0, field});
     return kRecordingDevices.CallClassInstaller(function, set, device);
 }
-const DeviceApi kMomentDevices = {kRecordingDevices.SetClassInstallParams, NoteBusMoment};
+const DeviceApi kMomentDevices = {kRecordingDevices.SetClassInstallParams, NoteBusMoment, nullptr};
 
 // The search against simulated frames on COM21..COM23 (see with-frames.sh).
 class SearchTest : public ConfigPageTest {
@@ -319,8 +319,9 @@ TEST_F(SearchTest, BusDeviceGoesOnlyAfterTheDebugReaderClosedItsHandle)
         HoldCtrl(SheetThread(session.sheet()), false);
         ASSERT_TRUE(OpenDebugPage(session));
         session.Click(IDC_DEBUG_START);
-        if (c.wait)
+        if (c.wait) {
             ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 3000));
+        }
         ASSERT_TRUE(WaitFor([&] {
             SimHandles handles;
             return sim.Handles(&handles) && handles.open == 1;
