@@ -1,5 +1,6 @@
 #include "PPConfig.h"
 #include <string>
+#include "PSWelmar.h"
 #include "applet_state.h"
 #include "detect.h"
 #include "devices.h"
@@ -9,6 +10,19 @@
 namespace {
 // The root-enumerated bus device that carries the touch device.
 const char kBusHardwareId[] = "root\\Olbrec";
+
+// How long the debug page's reader may take to close its handle on the
+// driver before the bus device goes.
+constexpr DWORD kReaderCloseMs = 500;
+
+// Windows refuses or defers removing a device that still has open handles,
+// and the debug page's reader, which keeps running on the other pages,
+// holds one.
+void EndDebugReader()
+{
+    if (PSWelmar *sheet = Applet().currentSheet)
+        sheet->m_debug.EndReaderBefore(kReaderCloseMs);
+}
 }
 
 const MessageMapEntry PPConfig::messageEntries[] = {
@@ -63,7 +77,10 @@ void PPConfig::OnComPortChange()
 
 void PPConfig::OnFind()
 {
-    // The driver holds the port while the bus device runs.
+    // The driver holds the port while the bus device runs. A change that
+    // fails (or waits for a restart) is not reported: the search then finds
+    // the port held.
+    EndDebugReader();
     DisableDevices(kBusHardwareId);
     if (InternalDetect()) {
         m_comPort = LOBYTE(DetectedPort);
@@ -80,7 +97,11 @@ void PPConfig::OnFind()
     }
 }
 
-void PPConfig::OnDisableDriver() { DisableDevices(kBusHardwareId); }
+void PPConfig::OnDisableDriver()
+{
+    EndDebugReader();
+    DisableDevices(kBusHardwareId);
+}
 
 void PPConfig::OnEnableDriver() { EnableDevices(kBusHardwareId); }
 

@@ -9,6 +9,12 @@ namespace {
 const int kTabStops[] = {7, 25, 31, 49, 55, 75};
 
 constexpr UINT_PTR kShowTimer = 1;
+// How long closing the page, and Start, let a stopped reader end: long
+// enough for a driver that ends a cancelled request at once, short enough
+// that neither waits noticeably on one that never does. Start has the time
+// since Stop as well.
+constexpr DWORD kReaderEndMs = 50;
+constexpr DWORD kRestartWaitMs = 20;
 
 BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
 {
@@ -33,7 +39,8 @@ IMPLEMENT_MESSAGE_MAP(PPDebug, CPropertyPage)
 
 PPDebug::~PPDebug()
 {
-    StopReader(&m_block);
+    if (m_run)
+        m_run->Detach();
 }
 
 void PPDebug::DoDataExchange(CDataExchange &dx)
@@ -53,12 +60,6 @@ BOOL PPDebug::OnInitDialog()
     m_list.SendMessage(LB_SETTABSTOPS, sizeof kTabStops / sizeof kTabStops[0],
                        reinterpret_cast<LPARAM>(kTabStops));
     m_stop.EnableWindow(FALSE);
-    m_block.list = &m_list;
-    m_block.overrun = &m_overrun;
-    m_block.exitBeep = 0;
-    m_block.page = m_hWnd;
-    m_block.handOver = &m_handOver;
-    ::InterlockedExchange(&m_block.run, 0);
     m_commandFont = static_cast<HFONT>(::GetStockObject(OEM_FIXED_FONT));
     m_command.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_commandFont), TRUE);
     return result;
@@ -73,18 +74,21 @@ void PPDebug::OnReset()
 void PPDebug::OnStart()
 {
     // A reader told to stop may still be ending its last request (which
-    // Stop cancelled); let it end first, so that the new run flag never
-    // brings it back.
-    EndReader();
-    if (!m_handOver.ok())
-        return;
-    ::ResetEvent(m_handOver.stop);
-    m_block.exitBeep = m_exitBeep.GetCheck() == BST_CHECKED ? 1 : 0;
-    ::InterlockedExchange(&m_block.run, 1);
-    if (!m_reader.Start(EventReaderThread, &m_block, THREAD_PRIORITY_HIGHEST)) {
-        ::InterlockedExchange(&m_block.run, 0);
+    // Stop cancelled); it runs on with its own run flag, so the new one
+    // never brings it back.
+    EndReader(kRestartWaitMs);
+    ReaderRun *run = new ReaderRun;
+    run->block.list = &m_list;
+    run->block.overrun = &m_overrun;
+    run->block.listWindow = m_list.m_hWnd;
+    run->block.page = m_hWnd;
+    run->block.exitBeep = m_exitBeep.GetCheck() == BST_CHECKED ? 1 : 0;
+    run->block.run = 1;
+    if (!run->Start(THREAD_PRIORITY_HIGHEST)) {
+        run->Detach();
         return;
     }
+    m_run = run;
     m_start.EnableWindow(FALSE);
     m_exitBeep.EnableWindow(FALSE);
     m_stop.EnableWindow(TRUE);
@@ -121,12 +125,23 @@ void PPDebug::ShowLines()
     // The pause counts from when this batch was taken, not from when the
     // list was drawn: the lines that come while it draws wait no longer.
     m_shownAt = ::GetTickCount();
-    m_lastBatch = ShowQueuedLines(&m_block);
+    if (!m_run)
+        return;
+    bool gaveUp = false;
+    m_lastBatch = ShowQueuedLines(&m_run->block, &gaveUp);
+    if (gaveUp)
+        ShowIdle();
 }
 
 void PPDebug::OnStop()
 {
-    StopReader(&m_block);
+    if (m_run)
+        StopReader(&m_run->block);
+    ShowIdle();
+}
+
+void PPDebug::ShowIdle()
+{
     m_stop.EnableWindow(FALSE);
     m_start.EnableWindow(TRUE);
     m_exitBeep.EnableWindow(TRUE);
@@ -172,23 +187,48 @@ void PPDebug::OnPaint()
 
 void PPDebug::OnDestroy()
 {
-    EndReader();
+    EndReader(kReaderEndMs);
     Default();
 }
 
-void PPDebug::EndReader()
+bool PPDebug::EndReaderBefore(DWORD waitMs)
 {
-    StopReader(&m_block);
-    HANDLE thread = m_reader.m_hThread;
-    while (thread && ::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
+    bool ended = EndReader(waitMs);
+    if (m_hWnd)
+        ShowIdle();
+    return ended;
+}
+
+bool PPDebug::EndReader(DWORD waitMs)
+{
+    if (!m_run)
+        return true;
+    StopReader(&m_run->block);
+    HANDLE thread = m_run->thread();
+    DWORD start = ::GetTickCount();
+    bool ended = false;
+    for (;;) {
         // The reader may be waiting in its memory box, which would hold it forever.
-        ::EnumThreadWindows(m_reader.m_nThreadID, CloseThreadWindow, 0);
+        ::EnumThreadWindows(m_run->threadId(), CloseThreadWindow, 0);
+        DWORD waited = ::GetTickCount() - start;
+        if (waited >= waitMs)
+            break;
         // Only what the reader sends is answered here: posted messages stay
         // queued, since the sheet may be tearing down around this page.
-        if (::MsgWaitForMultipleObjects(1, &thread, FALSE, 50, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
-            MSG msg;
-            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        DWORD woke = ::MsgWaitForMultipleObjects(1, &thread, FALSE, waitMs - waited, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0) {
+            ended = true;
+            break;
         }
+        if (woke != WAIT_OBJECT_0 + 1)
+            break;
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-    m_reader.Join(INFINITE, false);
+    // Lines it queued before it ended are still shown.
+    if (ended && m_hWnd)
+        ShowLines();
+    m_run->Detach();
+    m_run = nullptr;
+    return ended;
 }

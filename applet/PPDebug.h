@@ -3,7 +3,7 @@
 #pragma once
 #include "classlib.h"
 #include "corvane_ids.h"
-#include "event_reader.h"
+#include "reader_run.h"
 
 class PPDebug : public CPropertyPage {
 public:
@@ -16,15 +16,18 @@ public:
     // Empties the list (Cancel of the sheet, and "&Reset").
     void OnReset() override;
 
-    DebugThreadBlock m_block = {};
     HFONT m_commandFont = nullptr;
+
+    // Stops the reader and waits up to `waitMs` for it to close the device,
+    // the buttons back to idle; false when it has not ended by then (its
+    // request still held by the driver), which it does by itself later.
+    bool EndReaderBefore(DWORD waitMs);
 
 private:
     CButton m_overrun, m_exitBeep, m_stop, m_start;
     CEdit m_command;
     CListBox m_list;
-    DebugHandOver m_handOver;  // outlives the reader, which is joined first
-    CWinThread m_reader;
+    ReaderRun *m_run = nullptr;  // the page's reference; lines are taken from it until the next Start
 
     void OnStart();
     void OnStop();
@@ -41,8 +44,10 @@ private:
     DWORD m_shownAt = 0;
     size_t m_lastBatch = 0;
     bool m_showPending = false;
-    // Ends the reader and waits for it, answering what it sends meanwhile.
-    void EndReader();
+    // Stops the reader and waits up to `waitMs` for it to end, answering
+    // what it sends meanwhile; then lets go of it. True when it ended.
+    bool EndReader(DWORD waitMs);
+    void ShowIdle();
     void FlashCommandField();
 
     DECLARE_MESSAGE_MAP()

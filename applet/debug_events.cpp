@@ -83,3 +83,23 @@ void BuildCommandRecord(BYTE out[COMMAND_RECORD_SIZE], const char *text)
     size_t used = 2 + length + 1;
     memcpy(out, whole, used < COMMAND_RECORD_SIZE ? used : COMMAND_RECORD_SIZE);
 }
+
+bool IsDeviceLost(DWORD error)
+{
+    // Win32 error numbers; this file also builds without the Windows headers.
+    static const DWORD kLost[] = {
+        2,     // ERROR_FILE_NOT_FOUND: the device name is gone
+        3,     // ERROR_PATH_NOT_FOUND
+        6,     // ERROR_INVALID_HANDLE
+        21,    // ERROR_NOT_READY
+        55,    // ERROR_DEV_NOT_EXIST: a removed device
+        433,   // ERROR_NO_SUCH_DEVICE
+        1167,  // ERROR_DEVICE_NOT_CONNECTED
+        1617,  // ERROR_DEVICE_REMOVED
+        4319,  // ERROR_DEVICE_NOT_AVAILABLE
+    };
+    for (DWORD lost : kLost)
+        if (error == lost)
+            return true;
+    return false;
+}

@@ -45,6 +45,11 @@ struct EventOutcome {
 // Pure.
 EventOutcome InterpretEvent(const BYTE *record, bool infrared, bool exitBeepWanted);
 
+// Pure: whether a failed event request's error says that the device went
+// away (removed, stopped, its handle dead), rather than the driver's "no
+// event now", which is asked again at once.
+bool IsDeviceLost(DWORD error);
+
 // Pure: 0x1B 0x40, the text (at most COMMAND_TEXT_MAX characters), 0xFF,
 // cut to 17 bytes and padded with zeros.
 void BuildCommandRecord(BYTE out[COMMAND_RECORD_SIZE], const char *text);

@@ -6,8 +6,10 @@
 #include <deque>
 #include <vector>
 
+// Lost, Back and NoDevice are the reader's notices; the page shows them in
+// its own language.
 struct DebugLine {
-    enum Kind { Clear, Overrun, Text } kind;
+    enum Kind { Clear, Overrun, Text, Lost, Back, NoDevice } kind;
     char text[64];
 };
 

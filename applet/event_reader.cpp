@@ -15,7 +15,8 @@ void Beep() { (g_beep ? g_beep : ::MessageBeep)(MB_OK); }
 
 void ShowMemoryBox(DebugThreadBlock *block)
 {
-    ::MessageBoxW(block->list->m_hWnd, L"Insufficient Memory", L"Touch - Debug", MB_OK | MB_ICONWARNING);
+    HWND owner = block->listWindow ? block->listWindow : block->list->m_hWnd;
+    ::MessageBoxW(owner, L"Insufficient Memory", L"Touch - Debug", MB_OK | MB_ICONWARNING);
 }
 
 // The page empties a full list and asks for the box; the reader shows it
@@ -40,24 +41,43 @@ void Queue(DebugThreadBlock *block, DebugLine::Kind kind, const char *text)
             break;
         }
     }
-    if (notify && !::PostMessageW(block->page, WM_DEBUG_LINES, 0, 0))
+    if (!notify)
+        return;
+    // A page that let go takes no more lines.
+    HWND page = block->page;
+    if (!page || !::PostMessageW(page, WM_DEBUG_LINES, 0, 0))
         lines.NotifyFailed();
+}
+
+enum class Read { Record, NoEvent, Lost };
+
+// What a request that ended with `ok` and `returned` bytes gave; a short
+// record counts as no event.
+Read Outcome(BOOL ok, DWORD returned, DWORD size)
+{
+    if (ok)
+        return returned >= size ? Read::Record : Read::NoEvent;
+    return IsDeviceLost(::GetLastError()) ? Read::Lost : Read::NoEvent;
 }
 
 // One event request. On the NT family it is overlapped, so that Stop and
 // closing the page end it at once even when the driver holds it until a
-// touch; a record that came with the stop is kept. The 9x device is asked
-// as before, synchronously.
-bool ReadEvent(HANDLE device, DWORD code, BYTE *record, DWORD size, OVERLAPPED *pending, DebugThreadBlock *block)
+// touch; a record that came with the stop is kept. After the cancel the
+// reader waits for the request's end however long the driver takes: the
+// page no longer waits for it, and the record and OVERLAPPED stay ours
+// until then. The 9x device is asked as before, synchronously.
+Read ReadEvent(HANDLE device, DWORD code, BYTE *record, DWORD size, OVERLAPPED *pending, DebugThreadBlock *block)
 {
     DWORD returned = 0;
-    if (!pending)
-        return ::DeviceIoControl(device, code, nullptr, 0, record, size, &returned, nullptr) != FALSE;
+    if (!pending) {
+        BOOL ok = ::DeviceIoControl(device, code, nullptr, 0, record, size, &returned, nullptr);
+        return Outcome(ok, returned, size);
+    }
     // The request itself clears the event.
     if (::DeviceIoControl(device, code, nullptr, 0, record, size, &returned, pending))
-        return true;
+        return Outcome(TRUE, returned, size);
     if (::GetLastError() != ERROR_IO_PENDING)
-        return false;
+        return Outcome(FALSE, 0, size);
     HANDLE waits[3] = {pending->hEvent, block->handOver->stop, block->handOver->memoryBox};
     for (;;) {
         DWORD woke = ::WaitForMultipleObjects(3, waits, FALSE, INFINITE);
@@ -70,23 +90,76 @@ bool ReadEvent(HANDLE device, DWORD code, BYTE *record, DWORD size, OVERLAPPED *
             ::CancelIo(device);
         break;
     }
-    return ::GetOverlappedResult(device, pending, &returned, TRUE) != FALSE;
+    BOOL ok = ::GetOverlappedResult(device, pending, &returned, TRUE);
+    return Outcome(ok, returned, size);
 }
 
-void ReadUntilStopped(HANDLE device, DWORD code, bool infrared, bool overlapped, DebugThreadBlock *block)
+struct Device {
+    OpenMode mode;
+    bool overlapped;
+    HANDLE Open() const
+    {
+        return ::CreateFileA(mode.path, mode.access, mode.share, nullptr, OPEN_EXISTING,
+                             overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr);
+    }
+};
+
+// After the device went away: tries to open it again every kReopenPauseMs
+// until it opens or the reader is stopped (INVALID_HANDLE_VALUE then).
+// Boxes asked meanwhile are shown.
+HANDLE Reopen(const Device &device, DebugThreadBlock *block)
+{
+    HANDLE waits[2] = {block->handOver->stop, block->handOver->memoryBox};
+    DWORD pauseFrom = ::GetTickCount();
+    while (block->run) {
+        DWORD waited = ::GetTickCount() - pauseFrom;
+        DWORD left = waited < kReopenPauseMs ? kReopenPauseMs - waited : 0;
+        DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, left);
+        if (woke == WAIT_OBJECT_0 + 1) {
+            ::InterlockedDecrement(&block->handOver->boxesAsked);
+            ShowMemoryBox(block);
+            continue;
+        }
+        if (woke != WAIT_TIMEOUT || !block->run)
+            break;
+        HANDLE handle = device.Open();
+        if (handle != INVALID_HANDLE_VALUE)
+            return handle;
+        pauseFrom = ::GetTickCount();
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Reads until stopped; returns the device handle it holds at the end
+// (INVALID_HANDLE_VALUE when it lost the device and was stopped before it
+// came back).
+HANDLE ReadUntilStopped(HANDLE handle, const Device &device, DWORD code, bool infrared, DebugThreadBlock *block)
 {
     OVERLAPPED pending = {};
-    if (overlapped) {
+    if (device.overlapped) {
         pending.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (!pending.hEvent)
-            return;
+            return handle;
     }
     DWORD size = EventRecordSize(infrared);
     while (block->run) {
         ShowMemoryBoxesAsked(block);
         BYTE record[EVENT_RECORD_MAX] = {};
-        if (!ReadEvent(device, code, record, size, overlapped ? &pending : nullptr, block))
-            continue;  // no event: ask again at once
+        Read read = ReadEvent(handle, code, record, size, device.overlapped ? &pending : nullptr, block);
+        if (read == Read::NoEvent)
+            continue;  // ask again at once
+        if (read == Read::Lost) {
+            // A dead handle fails every request at once: never ask it again.
+            ::CloseHandle(handle);
+            if (!block->run)
+                return INVALID_HANDLE_VALUE;
+            Queue(block, DebugLine::Lost, nullptr);
+            handle = Reopen(device, block);
+            if (handle == INVALID_HANDLE_VALUE)
+                break;
+            Queue(block, DebugLine::Back, nullptr);
+            continue;
+        }
         EventOutcome outcome = InterpretEvent(record, infrared, block->exitBeep != 0);
         if (outcome.overrun) {
             Beep();
@@ -100,6 +173,18 @@ void ReadUntilStopped(HANDLE device, DWORD code, bool infrared, bool overlapped,
     }
     if (pending.hEvent)
         ::CloseHandle(pending.hEvent);
+    return handle;
+}
+
+// The page's text of a notice line.
+UINT NoticeText(DebugLine::Kind kind)
+{
+    switch (kind) {
+    case DebugLine::Lost: return IDS_DEBUG_DEVICE_LOST;
+    case DebugLine::Back: return IDS_DEBUG_DEVICE_BACK;
+    case DebugLine::NoDevice: return IDS_DEBUG_NO_DEVICE;
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -115,16 +200,17 @@ UINT EventReaderThread(void *parameter)
         ShowErrorMessage(IDS_WRONG_WINDOWS);
         return 0;
     }
-    bool overlapped = platform == PLATFORM_NT;
-    OpenMode mode = DeviceOpenMode(platform, false);
-    HANDLE device = ::CreateFileA(mode.path, mode.access, mode.share, nullptr, OPEN_EXISTING,
-                                  overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr);
-    if (device == INVALID_HANDLE_VALUE)
+    Device device = {DeviceOpenMode(platform, false), platform == PLATFORM_NT};
+    HANDLE handle = device.Open();
+    if (handle == INVALID_HANDLE_VALUE) {
+        Queue(block, DebugLine::NoDevice, nullptr);
         return 0;
+    }
     bool infrared = IsInfraredType(TouchTypeOf(Applet()));
     DWORD code = RequestCode(infrared ? IOCTL_TOUCH_READ_IR_EVENT : IOCTL_TOUCH_READ_RESISTIVE_EVENT, platform);
-    ReadUntilStopped(device, code, infrared, overlapped, block);
-    ::CloseHandle(device);
+    handle = ReadUntilStopped(handle, device, code, infrared, block);
+    if (handle != INVALID_HANDLE_VALUE)
+        ::CloseHandle(handle);
     return 0;
 }
 
@@ -135,8 +221,10 @@ void StopReader(DebugThreadBlock *block)
         ::SetEvent(block->handOver->stop);
 }
 
-size_t ShowQueuedLines(DebugThreadBlock *block)
+size_t ShowQueuedLines(DebugThreadBlock *block, bool *gaveUp)
 {
+    if (gaveUp)
+        *gaveUp = false;
     std::vector<DebugLine> lines = block->handOver->lines.TakeAll();
     if (lines.empty())
         return 0;
@@ -153,7 +241,10 @@ size_t ShowQueuedLines(DebugThreadBlock *block)
             block->overrun->EnableWindow(TRUE);
             block->overrun->SetCheck(BST_CHECKED);
         }
-        std::wstring text(line.text, line.text + strlen(line.text));
+        if (line.kind == DebugLine::NoDevice && gaveUp)
+            *gaveUp = true;
+        UINT notice = NoticeText(line.kind);
+        std::wstring text = notice ? LoadResourceString(notice) : std::wstring(line.text, line.text + strlen(line.text));
         if (list.AddString(text) == LB_ERRSPACE) {
             list.ResetContent();
             block->handOver->AskForBox();

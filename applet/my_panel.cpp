@@ -13,7 +13,9 @@ void WaitMs(DWORD ms)
 {
     Sleep(ms);
 }
-const BusRestartApi kRealBusRestart = {DisableDevices, EnableDevices, WaitMs};
+void DisableBus(const char *hardwareId) { DisableDevices(hardwareId); }
+void EnableBus(const char *hardwareId) { EnableDevices(hardwareId); }
+const BusRestartApi kRealBusRestart = {DisableBus, EnableBus, WaitMs};
 const BusRestartApi *g_busRestart = &kRealBusRestart;
 
 void SetDoubleClickTime(int pageValue)

@@ -10,7 +10,8 @@ const DeviceApi *g_api = nullptr;
 
 const DeviceApi &Win32DeviceApi()
 {
-    static const DeviceApi api = {SetupDiSetClassInstallParamsA, SetupDiCallClassInstaller};
+    static const DeviceApi api = {SetupDiSetClassInstallParamsA, SetupDiCallClassInstaller,
+                                  SetupDiGetDeviceInstallParamsA};
     return api;
 }
 
@@ -107,8 +108,21 @@ DWORD ChangeDeviceState(HDEVINFO set, PSP_DEVINFO_DATA device, void *state)
     params.Scope = DICS_FLAG_CONFIGSPECIFIC;
     params.HwProfile = 0;
     const DeviceApi &api = CurrentDeviceApi();
-    if (api.SetClassInstallParams(set, device, &params.ClassInstallHeader, sizeof params))
-        api.CallClassInstaller(DIF_PROPERTYCHANGE, set, device);
+    if (!api.SetClassInstallParams(set, device, &params.ClassInstallHeader, sizeof params) ||
+        !api.CallClassInstaller(DIF_PROPERTYCHANGE, set, device))
+        return GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
+    // A device with open handles may only change at the next restart: the
+    // driver still runs, and holds its port, until then.
+    SP_DEVINSTALL_PARAMS_A install;
+    memset(&install, 0, sizeof install);
+    install.cbSize = sizeof install;
+    auto getParams = api.GetDeviceInstallParams ? api.GetDeviceInstallParams : SetupDiGetDeviceInstallParamsA;
+    if (getParams(set, device, &install)) {
+        if (install.Flags & DI_NEEDREBOOT)
+            return ERROR_SUCCESS_REBOOT_REQUIRED;
+        if (install.Flags & DI_NEEDRESTART)
+            return ERROR_SUCCESS_RESTART_REQUIRED;
+    }
     return 0;
 }
 
@@ -123,14 +137,28 @@ DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag)
     return 0;
 }
 
-void DisableDevices(const char *hardwareId)
+namespace {
+struct StateChange {
+    DWORD state;  // first, as ChangeDeviceState reads its context
+    bool failed;
+};
+
+DWORD ChangeAndNote(HDEVINFO set, PSP_DEVINFO_DATA device, void *context)
 {
-    DWORD state = DEVICE_DISABLE;
-    EnumDev(ChangeDeviceState, &state, true, hardwareId);
+    StateChange *change = static_cast<StateChange *>(context);
+    DWORD error = ChangeDeviceState(set, device, &change->state);
+    if (error != 0)
+        change->failed = true;
+    return error;
 }
 
-void EnableDevices(const char *hardwareId)
+bool ChangeDevices(const char *hardwareId, DWORD state)
 {
-    DWORD state = DEVICE_ENABLE;
-    EnumDev(ChangeDeviceState, &state, true, hardwareId);
+    StateChange change = {state, false};
+    return EnumDev(ChangeAndNote, &change, true, hardwareId) == 0 && !change.failed;
 }
+}  // namespace
+
+bool DisableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_DISABLE); }
+
+bool EnableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_ENABLE); }

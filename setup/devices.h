@@ -11,6 +11,8 @@
 struct DeviceApi {
     BOOL(WINAPI *SetClassInstallParams)(HDEVINFO, PSP_DEVINFO_DATA, PSP_CLASSINSTALL_HEADER, DWORD);
     BOOL(WINAPI *CallClassInstaller)(DI_FUNCTION, HDEVINFO, PSP_DEVINFO_DATA);
+    // nullptr: the real SetupDiGetDeviceInstallParams.
+    BOOL(WINAPI *GetDeviceInstallParams)(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A);
 };
 const DeviceApi &Win32DeviceApi();
 
@@ -31,8 +33,11 @@ DWORD EnumDev(DeviceCallback callback, void *context, bool presentOnly, const ch
 bool HardwareIdsContain(const char *ids, DWORD size, const char *id);
 
 DWORD MarkFound(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
+// 0 when the change took effect; else the error, with a change that Windows
+// defers to a restart (DI_NEEDRESTART, DI_NEEDREBOOT) counted as failed.
 DWORD ChangeDeviceState(HDEVINFO set, PSP_DEVINFO_DATA device, void *state);
 DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
 
-void DisableDevices(const char *hardwareId);
-void EnableDevices(const char *hardwareId);
+// True when every such device changed at once.
+bool DisableDevices(const char *hardwareId);
+bool EnableDevices(const char *hardwareId);

@@ -17,6 +17,10 @@
 #define IDS_NO_FRAME 10
 // A save that Windows refused for want of an administrator's rights.
 #define IDS_SETTINGS_NEED_ADMIN 30
+// Lines of the debug page's reader.
+#define IDS_DEBUG_DEVICE_LOST 20
+#define IDS_DEBUG_DEVICE_BACK 21
+#define IDS_DEBUG_NO_DEVICE 22
 
 // Page templates.
 #define IDD_PPIRTOUCH 133

@@ -1,7 +1,9 @@
 // The hardware-configuration page: what administrators, service mode and
-// others see, the frame search against simulated frames on COM ports, and
-// the port field's range.
+// others see, the frame search against simulated frames on COM ports (with
+// the debug page's reader running too), the bus device's changes, and the
+// port field's range.
 #include "applet_state.h"
+#include "debug_sim.h"
 #include "detect.h"
 #include "devices.h"
 #include "driver_access.h"
@@ -157,7 +159,7 @@ BOOL WINAPI NoteBusMoment(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA d
     g_moments.push_back({ReadString(kParams, "HwId", &id), g_searchBoxes ? g_searchBoxes->Boxes().size() : 0, field});
     return kRecordingDevices.CallClassInstaller(function, set, device);
 }
-const DeviceApi kMomentDevices = {kRecordingDevices.SetClassInstallParams, NoteBusMoment};
+const DeviceApi kMomentDevices = {kRecordingDevices.SetClassInstallParams, NoteBusMoment, nullptr};
 
 // The search against simulated frames on COM21..COM23 (see with-frames.sh).
 class SearchTest : public ConfigPageTest {
@@ -274,6 +276,105 @@ TEST_F(SearchTest, NoFrameEnablesTheBusAgainAndLeavesTheSheetOpen)
     EXPECT_TRUE(IsWindow(session.sheet()));
     EXPECT_EQ(session.Text(IDC_COM_PORT), L"1") << "the field keeps its port";
     EXPECT_TRUE(session.Close(false));
+}
+
+// Handles open on the driver at each call of the bus device.
+std::vector<unsigned long> g_openAtBus;
+BOOL WINAPI NoteOpenHandles(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA device)
+{
+    SimDriver sim;
+    SimHandles handles = {};
+    sim.Handles(&handles);
+    g_openAtBus.push_back(handles.open);
+    return kRecordingDevices.CallClassInstaller(function, set, device);
+}
+
+// Find and "Disable Driver" while the debug page reads, the driver failing
+// or holding its requests: the page's reader has ended and closed its handle
+// before the bus device is disabled, and the page shows it idle.
+TEST_F(SearchTest, BusDeviceGoesOnlyAfterTheDebugReaderClosedItsHandle)
+{
+    for (int n : {21, 22, 23})
+        Mode(n, "silent");
+    const DeviceApi handleDevices = {kRecordingDevices.SetClassInstallParams, NoteOpenHandles, nullptr};
+    SetDeviceApi(&handleDevices);
+    const struct {
+        const char *name;
+        UINT button;
+        bool wait;
+    } cases[] = {
+        {"Find, driver fails at once", IDC_FIND, false},
+        {"Find, driver holds the request", IDC_FIND, true},
+        {"Disable Driver, driver fails at once", IDC_DISABLE_DRIVER, false},
+        {"Disable Driver, driver holds the request", IDC_DISABLE_DRIVER, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_openAtBus.clear();
+        debug_sim::DriverMode driver(c.wait);
+        ASSERT_TRUE(driver.ok());
+        CplHost host(CPlAppletWithCtrl);
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        HoldCtrl(SheetThread(session.sheet()), false);
+        ASSERT_TRUE(OpenDebugPage(session));
+        session.Click(IDC_DEBUG_START);
+        if (c.wait) {
+            ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 3000));
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            SimHandles handles;
+            return sim.Handles(&handles) && handles.open == 1;
+        }, 3000)) << "the reader holds the device";
+        ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+        BoxAnswerer boxes;
+        session.Click(c.button);
+        ASSERT_FALSE(g_openAtBus.empty());
+        EXPECT_EQ(g_openAtBus[0], 0u) << "a handle of ours was open when the bus device was disabled";
+        ASSERT_TRUE(session.SelectPage(L"Debug Touch"));
+        EXPECT_TRUE(IsWindowEnabled(session.Control(IDC_DEBUG_START)));
+        EXPECT_FALSE(IsWindowEnabled(session.Control(IDC_DEBUG_STOP)));
+        EXPECT_TRUE(session.Close(false));
+    }
+}
+
+// A change of the bus device that Windows defers to a restart counts as
+// failed, as one the class installer refuses does.
+DWORD g_installFlags = 0;
+BOOL WINAPI FlagsAsSet(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
+{
+    params->Flags = g_installFlags;
+    return TRUE;
+}
+BOOL WINAPI RefusingInstaller(DI_FUNCTION, HDEVINFO, PSP_DEVINFO_DATA)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+TEST_F(SearchTest, DeviceChangeThatWaitsForARestartCountsAsFailed)
+{
+    const struct {
+        const char *name;
+        DWORD flags;
+        bool refused, changed;
+    } cases[] = {
+        {"at once", 0, false, true},
+        {"after a restart", DI_NEEDRESTART, false, false},
+        {"after a reboot", DI_NEEDREBOOT, false, false},
+        {"refused", 0, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_installFlags = c.flags;
+        const DeviceApi api = {kRecordingDevices.SetClassInstallParams,
+                               c.refused ? RefusingInstaller : kRecordingDevices.CallClassInstaller, FlagsAsSet};
+        SetDeviceApi(&api);
+        EXPECT_EQ(DisableDevices("root\\Olbrec"), c.changed);
+        EXPECT_EQ(EnableDevices("root\\Olbrec"), c.changed);
+        SetDeviceApi(nullptr);
+    }
+    EXPECT_TRUE(DisableDevices("root\\NoSuchBus")) << "no such device: nothing failed";
 }
 
 }  // namespace

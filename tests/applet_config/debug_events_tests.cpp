@@ -1,6 +1,7 @@
 // The debug page's record decoding, status texts, list lines and command
 // record, as tables.
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <string>
 #include <vector>
 #include "debug_events.h"
@@ -110,6 +111,23 @@ TEST(DebugEvents, FlashWaitsOnlyWithoutWrap)
     EXPECT_FALSE(TickWaitWraps(0, kCommandFlashMs));
     EXPECT_FALSE(TickWaitWraps(0xFFFFFFFFu - 200, 200));
     EXPECT_TRUE(TickWaitWraps(0xFFFFFFFFu - 199, 200));
+}
+
+// A removed or stopped device ends the reader's requests with these errors;
+// every other failure is the driver's "no event now".
+TEST(DebugEvents, DeviceLossIsToldFromNoEvent)
+{
+    const struct {
+        DWORD error;
+        bool lost;
+    } cases[] = {
+        {ERROR_DEV_NOT_EXIST, true},      {ERROR_DEVICE_NOT_CONNECTED, true}, {433 /* ERROR_NO_SUCH_DEVICE */, true},
+        {ERROR_FILE_NOT_FOUND, true},     {ERROR_INVALID_HANDLE, true},       {ERROR_DEVICE_REMOVED, true},
+        {ERROR_NO_MORE_ITEMS, false},     {ERROR_GEN_FAILURE, false},         {ERROR_OPERATION_ABORTED, false},
+        {ERROR_INSUFFICIENT_BUFFER, false}, {ERROR_INVALID_PARAMETER, false}, {0, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsDeviceLost(c.error), c.lost) << c.error;
 }
 
 } // namespace

@@ -246,8 +246,10 @@ TEST_F(DebugPageTest, DeviceThatCannotBeOpenedEndsTheReader)
                 return false;
         return true;
     }, 3000)) << "reader still running";
-    EXPECT_FALSE(Enabled(session, IDC_DEBUG_START)) << "the buttons stay as Start set them";
-    EXPECT_TRUE(Enabled(session, IDC_DEBUG_STOP));
+    EXPECT_TRUE(WaitFor([&] { return Enabled(session, IDC_DEBUG_START); }, 1000)) << "the buttons go back to idle";
+    EXPECT_FALSE(Enabled(session, IDC_DEBUG_STOP));
+    EXPECT_EQ(ListLines(Item(session, IDC_EVENTS)),
+              std::vector<std::string>{"No connection to the touchdriver. Reading stopped."});
     ASSERT_TRUE(sim.RefuseOpens(false));
     bool asked = false;
     for (const SimEntry &e : sim.Journal())

@@ -152,5 +152,5 @@ BOOL WINAPI Delete(LPCSTR path)
 const SerialApi kRecordingSerial = {Open,           GetState,  SetState, GetTimeouts, SetTimeouts,
                                     ClearCommError, PurgeComm, Read,     Write,       GetOverlappedResult,
                                     Cancel,         Close};
-const DeviceApi kRecordingDevices = {SetParams, CallInstaller};
+const DeviceApi kRecordingDevices = {SetParams, CallInstaller, nullptr};
 const InstallApi kRecordingInstall = {Update, Copy, Delete};
