@@ -42,19 +42,5 @@ TEST(TrayCallback, OnlyButtonDownsAct) {
     }
 }
 
-TEST(TrayInstance, AnExistingOrRefusedMutexMeansAnotherInstance) {
-    HANDLE some = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x44));
-    struct Case { HANDLE mutex; DWORD error; bool running; } cases[] = {
-        {some, 0, false},
-        {some, ERROR_ALREADY_EXISTS, true},
-        {nullptr, ERROR_ACCESS_DENIED, true},  // an elevated instance's mutex
-        {nullptr, ERROR_INVALID_HANDLE, false},  // a name of another kind of object: run without the guard
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(tray::AnotherInstanceRuns(c.mutex, c.error), c.running)
-            << (c.mutex ? "mutex" : "no mutex") << ", error " << c.error;
-    }
-}
-
 }  // namespace
 

@@ -3,17 +3,18 @@
 #include <windows.h>
 
 #include "brennik_ids.h"
+#include "single_instance.h"
 #include "tray_dialog.h"
 #include "tray_logic.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // One instance per logged-on user; a second start leaves quietly.
-    HANDLE once = CreateMutexA(nullptr, TRUE, "Local\\KlenwySystemTrayOnce");
-    if (tray::AnotherInstanceRuns(once, GetLastError())) {
-        if (once) CloseHandle(once);
+    const InstanceLock once = TakeInstanceLock("Local\\KlenwySystemTrayOnce");
+    if (once.otherRunning) {
+        if (once.mutex) CloseHandle(once.mutex);
         return 0;
     }
     DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_BRENNIK), nullptr, tray::DialogProc, 0);
-    if (once) CloseHandle(once);
+    if (once.mutex) CloseHandle(once.mutex);
     return 0;
 }

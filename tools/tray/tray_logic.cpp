@@ -20,8 +20,4 @@ TrayAction ActionFor(LPARAM mouseMessage) {
     }
 }
 
-bool AnotherInstanceRuns(HANDLE mutex, DWORD error) {
-    return mutex ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
-}
-
 }  // namespace tray

@@ -26,11 +26,6 @@ UINT TipOverrideEdit(UINT state);
 // to fit the tooltip.
 std::string ChooseTip(const std::string &override, const std::string &stateText);
 
-// Whether the instance mutex, as CreateMutex answered (`mutex`, then
-// GetLastError), belongs to an instance already running. An elevated
-// instance's mutex refuses a process that is not elevated.
-bool AnotherInstanceRuns(HANDLE mutex, DWORD error);
-
 enum class TrayAction { None, ShowEmulated, ShowNormal, ShowDialog };
 
 // The tray callback carries the mouse message in its lParam.
