@@ -13,19 +13,6 @@ std::wstring Expanded(const wchar_t *text)
         return text;
     return buffer.data();
 }
-
-std::wstring ModulePath(HMODULE module)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0)
-            return L"";
-        if (length < buffer.size())
-            return std::wstring(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);  // cut short: try a larger buffer
-    }
-}
 }  // namespace
 
 SheetCommand ElevatedSheetCommand(const std::wstring &appletPath)
@@ -35,7 +22,7 @@ SheetCommand ElevatedSheetCommand(const std::wstring &appletPath)
 
 DWORD OpenElevatedSheet(HWND owner)
 {
-    SheetCommand command = ElevatedSheetCommand(ModulePath(AfxGetInstanceHandle()));
+    SheetCommand command = ElevatedSheetCommand(ModulePathW(AfxGetInstanceHandle()));
     return StartElevated(g_shellExecute ? g_shellExecute : ShellExecuteExW, owner, command.program,
                          command.parameters, nullptr);
 }

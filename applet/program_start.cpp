@@ -1,5 +1,6 @@
 #include "program_start.h"
 #include <windows.h>
+#include "rights.h"
 
 const wchar_t SCREEN_SAVER_COMMAND[] = L"\"rundll32.exe\" desk.cpl,InstallScreenSaver %WINDIR%\\System32\\Dimlume.scr";
 const wchar_t SCREEN_SAVER_DIRECTORY[] = L"%WINDIR%\\System32\\";
@@ -43,18 +44,12 @@ bool Started(BOOL created, const PROCESS_INFORMATION &process)
 
 // Through the shell, which asks for the elevation; no process handle is
 // asked for, and its own error boxes are left out (the page has its message).
-StartResult StartElevated(const std::wstring &path, HWND owner)
+StartResult StartCalibrationElevated(const std::wstring &path, HWND owner)
 {
-    SHELLEXECUTEINFOW info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_FLAG_NO_UI;
-    info.hwnd = owner;
-    info.lpVerb = L"runas";
-    info.lpFile = path.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteForStart(&info))
+    DWORD error = StartElevated(ShellExecuteForStart, owner, path, L"", nullptr);
+    if (error == 0)
         return StartResult::Started;
-    return GetLastError() == ERROR_CANCELLED ? StartResult::Cancelled : StartResult::Failed;
+    return error == ERROR_CANCELLED ? StartResult::Cancelled : StartResult::Failed;
 }
 
 bool Expand(const wchar_t *text, wchar_t (&out)[EXPANDED_SIZE])
@@ -94,5 +89,5 @@ StartResult StartCalibrationProgram(HWND owner)
         return StartResult::Started;
     if (GetLastError() != ERROR_NEEDS_ELEVATION)
         return StartResult::Failed;
-    return StartElevated(path, owner);
+    return StartCalibrationElevated(path, owner);
 }

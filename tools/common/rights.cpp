@@ -1,4 +1,5 @@
 #include "rights.h"
+#include <vector>
 
 namespace {
 
@@ -98,7 +99,7 @@ DWORD StartElevated(ShellExecuteExFn shellExecute, HWND owner, const std::wstrin
     info.hwnd = owner;
     info.lpVerb = L"runas";
     info.lpFile = program.c_str();
-    info.lpParameters = parameters.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!shellExecute(&info)) {
         DWORD error = GetLastError();
@@ -107,4 +108,17 @@ DWORD StartElevated(ShellExecuteExFn shellExecute, HWND owner, const std::wstrin
     if (process)
         *process = info.hProcess;
     return 0;
+}
+
+std::wstring ModulePathW(HMODULE module)
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return L"";
+        if (length < buffer.size())
+            return std::wstring(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);  // cut short: try a larger buffer
+    }
 }

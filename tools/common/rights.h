@@ -26,3 +26,7 @@ using ShellExecuteExFn = BOOL(WINAPI *)(SHELLEXECUTEINFOW *);
 // error: ERROR_CANCELLED when the user said no.
 DWORD StartElevated(ShellExecuteExFn shellExecute, HWND owner, const std::wstring &program,
                     const std::wstring &parameters, HANDLE *process);
+
+// The full path of `module` (nullptr: this program), however long; empty
+// when it cannot be read.
+std::wstring ModulePathW(HMODULE module);

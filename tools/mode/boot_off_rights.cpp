@@ -1,5 +1,4 @@
 #include "boot_off_rights.h"
-#include <vector>
 
 BootOffRights::BootOffRights() : administrator(AdministratorWithoutUac)
 {
@@ -12,24 +11,11 @@ bool AdministratorWithoutUac()
 
 namespace {
 
-std::wstring OwnPathWide()
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0)
-            return L"";
-        if (length < buffer.size())
-            return std::wstring(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 // Starts this tool with an administrator's rights and waits for it; false
 // when the user refused or no elevated start was possible.
 bool RunElevated(const std::string &argument, const BootOffRights &rights, DWORD &exitCode)
 {
-    std::wstring program = OwnPathWide();
+    std::wstring program = ModulePathW(nullptr);
     if (program.empty())
         return false;
     std::wstring parameters(argument.begin(), argument.end());  // one of the tool's plain ASCII words
