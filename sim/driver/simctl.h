@@ -49,6 +49,10 @@ typedef struct SimFrame {
     /* last values the frame was given (reflect what writes did) */
     unsigned char buzzer, contrast, intensity, lineTimeout, touchMode, wideArea;
     unsigned char pad2[2];
+    /* resistive offsets in force: left X, top Y, right X, bottom Y of the
+       last record set; a reset (kind 0) puts the whole raw range back,
+       0, 0, 4095, 4095, which is also what the driver starts with */
+    unsigned short resOffsets[4];
 } SimFrame;
 
 typedef struct SimEntry {

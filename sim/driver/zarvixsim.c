@@ -191,6 +191,27 @@ static NTSTATUS DebugControl(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize
     return STATUS_INVALID_DEVICE_REQUEST;
 }
 
+static void SetWholeRange(void)
+{
+    g_frame.resOffsets[0] = g_frame.resOffsets[1] = 0;
+    g_frame.resOffsets[2] = g_frame.resOffsets[3] = 4095;
+}
+
+/* A resistive record: a kind word, then left, top, right, bottom (the 9x
+   driver's reset is the kind word alone). Kind 1 sets the offsets, kind 0
+   resets them; clippings are not kept. */
+static void TakeResistiveRecord(const UCHAR *in, ULONG inSize)
+{
+    USHORT kind = (USHORT)(in[0] | (in[1] << 8));
+    int i;
+    if (kind == 0) {
+        SetWholeRange();
+    } else if (kind == 1 && inSize == 10) {
+        for (i = 0; i < 4; ++i)
+            g_frame.resOffsets[i] = (USHORT)(in[2 + 2 * i] | (in[3 + 2 * i] << 8));
+    }
+}
+
 static void ResetState(void)
 {
     RtlZeroMemory(&g_frame, sizeof g_frame);
@@ -198,6 +219,7 @@ static void ResetState(void)
     g_frame.firmware = 0x25;
     g_frame.driverVersion = 0x0203;
     g_frame.failCount = -1;
+    SetWholeRange();
     g_journal.count = 0;
     RtlZeroMemory(g_testResult, sizeof g_testResult);
     ResetTestResults();
@@ -320,6 +342,7 @@ static NTSTATUS Serve(int r, int is9x, const UCHAR *in, ULONG inSize, UCHAR *out
         break;
     case R_RES_OFFSETS:
         if (is9x ? (inSize != 2 && inSize != 10) : inSize != 10) return STATUS_INVALID_PARAMETER;
+        TakeResistiveRecord(in, inSize);
         break;
     }
     *written = need;

@@ -7,6 +7,7 @@
 #include "calib_store.h"
 #include "idle_limit.h"
 #include "single_instance.h"
+#include "trial_clock.h"
 
 namespace {
 
@@ -163,6 +164,99 @@ TEST_F(PreviousRecord, RemovingTakesAllSixAndLeavesTheRest)
     EXPECT_EQ(values, 1u);
     EXPECT_EQ(RegQueryValueExA(key, "Other", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     RegCloseKey(key);
+}
+
+// A writer that refuses the value with index g_refuse (counting writes from 0).
+int g_refuse;
+int g_writes;
+
+LONG RefusingWriter(HKEY key, const char *name, DWORD value)
+{
+    if (g_writes++ == g_refuse)
+        return ERROR_ACCESS_DENIED;
+    return WriteDwordValue(key, name, value);
+}
+
+// A record that cannot be written whole leaves the key as it was: values
+// written before the refused one get back what they held, or go again.
+TEST_F(PreviousRecord, ARefusedValuePutsBackTheOnesWrittenBeforeIt)
+{
+    const CalibRecord before = {11, 12, 4000, 3900, 3989, 3888};
+    const CalibRecord update = {1, 2, 3, 4, 5, 6};
+    for (bool whole : {true, false}) {
+        for (int refused = 0; refused < 6; ++refused) {
+            SCOPED_TRACE(std::string(whole ? "a record before" : "one other value before") + ", value " +
+                         std::to_string(refused) + " refused");
+            RegDeleteTreeA(HKEY_LOCAL_MACHINE, CalibKeyPath(PLATFORM_NT));
+            HKEY key = Key();
+            ASSERT_NE(key, nullptr);
+            if (whole) {
+                ASSERT_EQ(StoreCalibration(PLATFORM_NT, before), StoreResult::Stored);
+            } else {
+                const char text[] = "x";  // a value of another type stays as it was
+                ASSERT_EQ(RegSetValueExA(key, "RightMarginX", 0, REG_SZ, reinterpret_cast<const BYTE *>(text),
+                                         sizeof text),
+                          ERROR_SUCCESS);
+            }
+            g_refuse = refused;
+            g_writes = 0;
+            EXPECT_EQ(StoreCalibration(PLATFORM_NT, update, RefusingWriter), StoreResult::ValueFailed);
+            EXPECT_EQ(g_writes, refused + 1) << "went on after the refusal";
+
+            CalibRecord read = {};
+            EXPECT_EQ(ReadCalibration(PLATFORM_NT, read), whole);
+            if (whole) {
+                EXPECT_TRUE(read == before);
+            } else {
+                DWORD values = 99;
+                ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                                           nullptr, nullptr, nullptr, nullptr),
+                          ERROR_SUCCESS);
+                EXPECT_EQ(values, 1u);
+                char text[8] = "";
+                DWORD type = 0, size = sizeof text;
+                ASSERT_EQ(RegQueryValueExA(key, "RightMarginX", nullptr, &type, reinterpret_cast<BYTE *>(text),
+                                           &size),
+                          ERROR_SUCCESS);
+                EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+                EXPECT_STREQ(text, "x");
+            }
+            RegCloseKey(key);
+        }
+    }
+}
+
+// --- The trial ---------------------------------------------------------------
+
+TEST(TrialClock, CountsWholeSecondsDownAndTicksWhenTheNumberChanges)
+{
+    const struct {
+        UINT limit;
+        DWORD elapsed;
+        UINT left, shown, nextTick;
+    } cases[] = {
+        {120000, 0, 120000, 120, 1000},
+        {120000, 1, 119999, 120, 999},
+        {120000, 999, 119001, 120, 1},
+        {120000, 1000, 119000, 119, 1000},
+        {120000, 119500, 500, 1, 500},
+        {120000, 120000, 0, 0, 1},
+        {120000, 500000, 0, 0, 1},
+        {2000, 300, 1700, 2, 700},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.limit) + " ms, " + std::to_string(c.elapsed) + " elapsed");
+        const UINT left = TrialMsLeft(c.limit, c.elapsed);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(TrialSecondsShown(left), c.shown);
+        EXPECT_EQ(TrialNextTick(left), c.nextTick);
+    }
+    EXPECT_EQ(CountdownText(L"in %u Sek. zur\x00fc"
+                            L"ck",
+                            120),
+              L"in 120 Sek. zur\x00fc"
+              L"ck");
+    EXPECT_EQ(CountdownText(L"ohne Zahl", 7), L"ohne Zahl");
 }
 
 // --- The idle limit --------------------------------------------------------

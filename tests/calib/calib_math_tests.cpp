@@ -117,4 +117,28 @@ TEST(ExitButton, HitRectangleExcludesItsEdge)
         EXPECT_EQ(InsideExitButton(c.x, c.y, 1024, 768), c.inside) << "(" << c.x << ", " << c.y << ")";
 }
 
+// The two points of each edge must line up within a target's width.
+TEST(PointsAgree, ASkewedFramePassesATouchBesideItsTargetFails)
+{
+    const struct {
+        const char *what;
+        ScreenPoint p[4];
+        bool agree;
+    } cases[] = {
+        {"on the targets", {{50, 50}, {50, 718}, {974, 50}, {974, 718}}, true},
+        // Turned by 1.5 degrees about the screen's centre: the left and right
+        // pairs differ by 18, the top and bottom pairs by 24.
+        {"frame mounted skewed", {{59, 38}, {41, 706}, {983, 62}, {965, 730}}, true},
+        {"each pair a target's width apart", {{50, 50}, {82, 750}, {974, 82}, {942, 718}}, true},
+        {"left pair one more", {{50, 50}, {83, 718}, {974, 50}, {974, 718}}, false},
+        {"beside its target: left edge", {{50, 50}, {90, 718}, {974, 50}, {974, 718}}, false},
+        {"beside its target: top edge", {{50, 50}, {50, 718}, {974, 90}, {974, 718}}, false},
+        {"beside its target: right edge", {{50, 50}, {50, 718}, {974, 50}, {934, 718}}, false},
+        {"beside its target: bottom edge", {{50, 50}, {50, 678}, {974, 50}, {974, 718}}, false},
+        {"misread touch far off", {{50, 50}, {50, 718}, {974, 50}, {600, 500}}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PointsAgree(c.p), c.agree) << c.what;
+}
+
 }  // namespace

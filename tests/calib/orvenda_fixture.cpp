@@ -16,6 +16,13 @@ const wchar_t kTextDriver[] =
     L"fen Sie die Treiberinstallation !";
 const wchar_t kTextNoRights[] =
     L"F\x00fcr die Kalibrierung sind Administratorrechte n\x00f6tig!\nMelden Sie sich als Administrator an !";
+const wchar_t kTextInstruction[] =
+    L"Ber\x00fchren Sie nacheinander die Mitte jedes Kreises. Mit Esc oder nach 2 Minuten ohne Ber\x00fchrung "
+    L"bleibt die alte Kalibrierung in Kraft.";
+const wchar_t kTextInaccurate[] = L"Eine Ber\x00fchrung war ungenau. Bitte beginnen Sie erneut beim ersten Kreis.";
+const wchar_t kTextCountdown[] =
+    L"R\x00fc"
+    L"ckkehr zur vorherigen Kalibrierung in %u Sek. Zum Beibehalten die T\x00fcr ber\x00fchren.";
 
 namespace {
 
@@ -35,6 +42,11 @@ std::ostream &operator<<(std::ostream &os, const CalibRecord &r)
 {
     return os << "{" << r.leftMarginX << ", " << r.leftMarginY << ", " << r.rightMarginX << ", " << r.rightMarginY
               << ", " << r.activAreaX << ", " << r.activAreaY << "}";
+}
+
+std::vector<unsigned> OffsetsOf(const CalibRecord &r)
+{
+    return {r.leftMarginX, r.leftMarginY, r.rightMarginX, r.rightMarginY};
 }
 
 bool ReadRecord(const char *path, CalibRecord &record)
@@ -122,6 +134,13 @@ void OrvendaTest::Start(const std::wstring &arguments)
     ASSERT_TRUE(child.Start(CommandLine(arguments)));
     window = WaitForWindow(child.pid(), L"Orvenda", 15000);
     ASSERT_NE(window, nullptr) << "no Orvenda window";
+}
+
+void OrvendaTest::UseStoredRecord(const CalibRecord &record)
+{
+    ASSERT_TRUE(WriteRecord(kNtKey, record));
+    ASSERT_TRUE(sim.SetResistiveOffsets(record.leftMarginX, record.leftMarginY, record.rightMarginX,
+                                        record.rightMarginY));
 }
 
 void OrvendaTest::Touch(int x, int y)

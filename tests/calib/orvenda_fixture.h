@@ -22,6 +22,8 @@ bool WriteRecord(const char *path, const CalibRecord &record);
 // Wine's per-program Windows version for Orvenda.exe; nullptr removes it.
 bool SetOrvendaVersion(const wchar_t *version);
 std::ostream &operator<<(std::ostream &os, const CalibRecord &r);
+// The offsets a record hands the driver: left X, top Y, right X, bottom Y.
+std::vector<unsigned> OffsetsOf(const CalibRecord &r);
 
 // Texts of the program's message boxes.
 extern const wchar_t kCaption[];
@@ -31,6 +33,9 @@ extern const wchar_t kTextPlatform[];
 extern const wchar_t kTextNoPellux[];
 extern const wchar_t kTextDriver[];
 extern const wchar_t kTextNoRights[];
+extern const wchar_t kTextInstruction[];
+extern const wchar_t kTextInaccurate[];
+extern const wchar_t kTextCountdown[];
 
 // The run ended with `exitCode` after exactly one error box with `text`.
 void ExpectOneErrorBox(const RunResult &run, DWORD exitCode, const wchar_t *text);
@@ -45,9 +50,11 @@ protected:
     void TearDown() override;
 
     // The program beside the test, with `arguments` after it.
-    static std::wstring CommandLine(const std::wstring &arguments = L"");
+    static std::wstring CommandLine(const std::wstring &arguments = std::wstring());
     // Starts the program and waits for its window.
-    void Start(const std::wstring &arguments = L"");
+    void Start(const std::wstring &arguments = std::wstring());
+    // A record in the registry that the driver works with, as after its start.
+    void UseStoredRecord(const CalibRecord &record);
     // A touch: button down and the lift, posted to the window.
     void Touch(int x, int y);
     void Key(WPARAM vk);

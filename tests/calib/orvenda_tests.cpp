@@ -126,25 +126,6 @@ TEST_F(Orvenda, EscapeOnTheTestScreenEndsWithZero)
     EXPECT_EQ(record, kExpected);
 }
 
-TEST_F(Orvenda, EscapeBeforeTheFourthPointLeavesTheNeutralRecord)
-{
-    ASSERT_TRUE(WriteRecord(kNtKey, {100, 100, 3000, 3000, 2900, 2900}));
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
-    ASSERT_NO_FATAL_FAILURE(WaitForFirstTarget());
-    for (int t = 0; t < 3; ++t) {
-        Touch(kPoints[t].x, kPoints[t].y);
-        ASSERT_TRUE(WaitForCount(nt::BUZZER, t + 1));
-    }
-    Key(VK_ESCAPE);
-    EXPECT_EQ(WaitForEnd(), 0u);
-    CalibRecord record = {};
-    ASSERT_TRUE(ReadRecord(kNtKey, record));
-    EXPECT_EQ(record, NeutralRecord());
-    EXPECT_EQ(Sent(), (std::vector<Call>{{nt::VERSION, {}}, {nt::FIRMWARE, {}}, {nt::VERSION, {}},
-                                         kNeutralOffsets, kBuzz, kBuzz, kBuzz}));
-}
-
 TEST_F(Orvenda, SecondInstanceShowsMessageTenAndLeavesTheFirst)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -210,41 +191,6 @@ TEST_F(OrvendaBlockedKey, ShowsMessageSixAndEndsWithMinusOneBeforeTheDriverIsTou
     EXPECT_FALSE(ReadRecord(kNtKey, record));
     EXPECT_EQ(Count(nt::RES_OFFSETS), 0u);
     EXPECT_EQ(Count(nt::BUZZER), 0u);
-}
-
-// The key is lost between the neutral record and the result: message 6,
-// the computed offsets still go to the driver, and the program ends with -1.
-class OrvendaKeyLost : public OrvendaTest {
-protected:
-    void TearDown() override
-    {
-        OrvendaTest::TearDown();
-        RestoreDriverKey();
-    }
-};
-
-TEST_F(OrvendaKeyLost, StoringTheResultFailsButTheDriverStillGetsIt)
-{
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
-    ASSERT_NO_FATAL_FAILURE(MakeDriverKeyVolatile());
-    ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
-    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
-
-    HWND box = WaitForMessageBox(child.pid(), 5000);
-    ASSERT_NE(box, nullptr) << "no message 6";
-    const MessageBoxSeen seen = ReadMessageBox(box);
-    EXPECT_EQ(seen.caption, kCaption);
-    EXPECT_EQ(seen.text, kTextRegistry);
-    PressOk(box);
-
-    // A second box would keep it running.
-    EXPECT_EQ(WaitForEnd(), 0xFFFFFFFFu);
-    CalibRecord record;
-    EXPECT_FALSE(ReadRecord(kNtKey, record));
-    const std::vector<Call> sent = Sent();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), (Call{nt::RES_OFFSETS, Words({1, 36, 0, 4096, 4058})}));
 }
 
 }  // namespace

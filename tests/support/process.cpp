@@ -28,7 +28,7 @@ BOOL CALLBACK FindWindowOfProcess(HWND hwnd, LPARAM param)
 std::wstring TextOf(HWND hwnd)
 {
     if (!hwnd)
-        return L"";
+        return std::wstring();
     wchar_t buffer[2048] = L"";
     GetWindowTextW(hwnd, buffer, 2048);
     return buffer;

@@ -25,7 +25,7 @@ std::wstring CommandBesideTest(const std::wstring &fileName);
 // Starts `commandLine` in `workDir` (empty: the test's own) and waits up to
 // `limitMs`, answering every message box of the process with OK. A process
 // still running at the limit is terminated.
-RunResult RunAnswering(const std::wstring &commandLine, DWORD limitMs, const std::wstring &workDir = L"");
+RunResult RunAnswering(const std::wstring &commandLine, DWORD limitMs, const std::wstring &workDir = std::wstring());
 
 // Starts a Unix program (an absolute Unix path and its arguments) from a
 // program under Wine. Wine gives no handle to wait on: what it leaves in the
@@ -41,7 +41,7 @@ public:
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
 
-    bool Start(const std::wstring &commandLine, const std::wstring &workDir = L"");
+    bool Start(const std::wstring &commandLine, const std::wstring &workDir = std::wstring());
     DWORD pid() const { return info_.dwProcessId; }
     HANDLE handle() const { return info_.hProcess; }
     // Waits for the end; false on timeout.

@@ -54,6 +54,21 @@ bool SimDriver::RefuseOpens(bool refuse)
     return SetFrame(frame);
 }
 
+std::vector<unsigned> SimDriver::ResistiveOffsets()
+{
+    const SimFrame frame = Frame();
+    return {frame.resOffsets[0], frame.resOffsets[1], frame.resOffsets[2], frame.resOffsets[3]};
+}
+
+bool SimDriver::SetResistiveOffsets(unsigned left, unsigned top, unsigned right, unsigned bottom)
+{
+    SimFrame frame = Frame();
+    const unsigned values[4] = {left, top, right, bottom};
+    for (int i = 0; i < 4; ++i)
+        frame.resOffsets[i] = static_cast<unsigned short>(values[i]);
+    return SetFrame(frame);
+}
+
 bool SimDriver::SetGone(bool gone)
 {
     BYTE flag = gone ? 1 : 0;

@@ -22,6 +22,10 @@ public:
     // Makes request `code` fail `count` times (-1: always).
     bool FailRequest(DWORD code, long count = -1);
     bool RefuseOpens(bool refuse);
+    // The resistive offsets in force: left X, top Y, right X, bottom Y.
+    std::vector<unsigned> ResistiveOffsets();
+    // As a driver has them from a record it read at its start.
+    bool SetResistiveOffsets(unsigned left, unsigned top, unsigned right, unsigned bottom);
     // Gone: the device was removed (handles open now stay dead, opens fail);
     // false again: new opens succeed.
     bool SetGone(bool gone);

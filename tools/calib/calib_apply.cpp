@@ -1,5 +1,4 @@
 #include "calib_apply.h"
-#include "calib_store.h"
 #include "error_box.h"
 #include "orvenda_ids.h"
 
@@ -10,17 +9,32 @@ bool SendOffsets(const CalibPlace &place, const CalibRecord &r)
     return place.pellux->SetOffsets(r.leftMarginX, r.leftMarginY, r.rightMarginX, r.rightMarginY) != 0;
 }
 
-// The registry and the driver as they were before the run. Without a whole
-// record before it, the run's values are taken away and the driver keeps
-// the neutral offsets, which is what it uses without a record.
-void PutPreviousBack(const CalibPlace &place)
+// The driver gets the record the registry holds; without a whole one, the
+// whole raw range, which is what it uses without a record.
+bool SendStored(const CalibPlace &place)
 {
-    if (!place.hadPrevious) {
-        RemoveCalibration(place.kind);
-        return;
-    }
-    StoreCalibration(place.kind, place.previous);
-    SendOffsets(place, place.previous);
+    CalibRecord stored;
+    if (!ReadCalibration(place.kind, stored))
+        stored = NeutralRecord();
+    return SendOffsets(place, stored);
+}
+
+enum class Back { Done, RegistryFailed, DriverRefused };
+
+Back RestorePrevious(const CalibPlace &place)
+{
+    const bool stored = place.hadPrevious
+                            ? StoreCalibration(place.kind, place.previous, place.write) == StoreResult::Stored
+                            : RemoveCalibration(place.kind);
+    const bool sent = SendStored(place);
+    if (!stored)
+        return Back::RegistryFailed;
+    return sent ? Back::Done : Back::DriverRefused;
+}
+
+void ShowBox(const CalibPlace &place, UINT textId)
+{
+    ShowError(textId, place.owner, place.limitMs);
 }
 
 }  // namespace
@@ -29,30 +43,42 @@ bool ApplyNeutralState(const CalibPlace &place)
 {
     const CalibRecord neutral = NeutralRecord();
     if (!SendOffsets(place, neutral)) {
-        ShowError(IDS_ORVENDA_DRIVER, place.owner);
+        ShowBox(place, IDS_ORVENDA_DRIVER);
         return false;
     }
-    const StoreResult stored = StoreCalibration(place.kind, neutral);
-    if (stored != StoreResult::Stored)
-        ShowError(IDS_ORVENDA_REGISTRY, place.owner);
-    return stored != StoreResult::KeyFailed;
+    if (StoreCalibration(place.kind, neutral, place.write) == StoreResult::Stored)
+        return true;
+    SendStored(place);
+    ShowBox(place, IDS_ORVENDA_REGISTRY);
+    return false;
 }
 
-// The boxes come before the quit: a posted quit would close a message box
-// that is shown after it at once.
 bool ApplyCalibration(const CalibPlace &place, const ScreenPoint points[4], int cx, int cy)
 {
     const CalibRecord record = ComputeCalibration(points, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy));
-    const bool stored = StoreCalibration(place.kind, record) == StoreResult::Stored;
-    if (!stored)
-        ShowError(IDS_ORVENDA_REGISTRY, place.owner);
-    const bool sent = SendOffsets(place, record);
-    if (!sent) {
-        PutPreviousBack(place);
-        ShowError(IDS_ORVENDA_DRIVER, place.owner);
-    }
-    if (stored && sent)
+    UINT failure = 0;
+    if (StoreCalibration(place.kind, record, place.write) != StoreResult::Stored)
+        failure = IDS_ORVENDA_REGISTRY;
+    else if (!SendOffsets(place, record))
+        failure = IDS_ORVENDA_DRIVER;
+    if (!failure)
         return true;
-    PostQuitMessage(-1);
+    RestorePrevious(place);  // the box says what failed first
+    ShowBox(place, failure);
+    return false;
+}
+
+bool PutPreviousBack(const CalibPlace &place)
+{
+    switch (RestorePrevious(place)) {
+    case Back::Done:
+        return true;
+    case Back::RegistryFailed:
+        ShowBox(place, IDS_ORVENDA_REGISTRY);
+        return false;
+    case Back::DriverRefused:
+        ShowBox(place, IDS_ORVENDA_DRIVER);
+        return false;
+    }
     return false;
 }

@@ -69,6 +69,16 @@ void FillWhite(HDC dc, int cx, int cy)
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
+void DrawTextBand(HDC dc, int cx, int top, const wchar_t *text)
+{
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    RECT band = {100, top, cx - 100, top + 2 * lineHeight};
+    FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawTextW(dc, text, -1, &band, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+}
+
 void DrawExitButton(HDC dc, ScreenPoint c)
 {
     const int X = c.x, Y = c.y;

@@ -73,6 +73,15 @@ bool TouchFitsTarget(int target, int x, int y, int cx, int cy)
     }
 }
 
+bool PointsAgree(const ScreenPoint p[4], int tolerance)
+{
+    auto within = [tolerance](int a, int b) {
+        const long long d = static_cast<long long>(a) - b;
+        return (d < 0 ? -d : d) <= tolerance;
+    };
+    return within(p[0].x, p[1].x) && within(p[2].x, p[3].x) && within(p[0].y, p[2].y) && within(p[1].y, p[3].y);
+}
+
 ScreenPoint ExitButtonCentre(int cx, int cy)
 {
     return {(cx / 4) * 3, cy / 2};

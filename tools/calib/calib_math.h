@@ -36,6 +36,19 @@ ScreenPoint TargetCentre(int target, int cx, int cy);
 // Strict quadrant test: a point on a centre line fits no target.
 bool TouchFitsTarget(int target, int x, int y, int cx, int cy);
 
+// A touch beside its ring, or one the frame misread, shows as two points of
+// one screen edge that do not line up. They may differ by one target's width
+// (two radii of 16 pixels): a frame mounted up to about two degrees askew
+// stays within it over the 668 to 924 pixels between the targets of an
+// edge of a 1024 x 768 screen, while a finger that lands beside the ring
+// (its width, some 35 pixels and more from the centre) falls outside.
+constexpr int kEdgeTolerance = 32;
+
+// The two points of each edge agree within `tolerance`: X of the left pair
+// (P1, P2) and of the right pair (P3, P4), Y of the top pair (P1, P3) and
+// of the bottom pair (P2, P4).
+bool PointsAgree(const ScreenPoint points[4], int tolerance = kEdgeTolerance);
+
 // The exit door of the test screen: a 120-pixel square.
 constexpr int kExitHalf = 60;
 ScreenPoint ExitButtonCentre(int cx, int cy);

@@ -1,6 +1,9 @@
 #include "calib_session.h"
 #include <windowsx.h>
 #include "calib_draw.h"
+#include "idle_limit.h"
+#include "orvenda_ids.h"
+#include "trial_clock.h"
 
 namespace {
 
@@ -23,6 +26,21 @@ private:
     HDC dc_;
 };
 
+std::wstring LoadText(UINT id)
+{
+    wchar_t text[256] = L"";
+    LoadStringW(GetModuleHandleW(nullptr), id, text, 256);
+    return text;
+}
+
+// The lines of text sit between the targets, away from the screen's edges:
+// the instruction just above the middle, the note on an inaccurate touch
+// just below it, and on the test screen the countdown half way up, above
+// the exit door.
+int InstructionTop(int cy) { return cy / 2 - 48; }
+int InaccurateTop(int cy) { return cy / 2 + 8; }
+int CountdownTop(int cy) { return cy / 4 - 16; }
+
 }  // namespace
 
 CalibSession::CalibSession(HWND window, int cx, int cy, const CalibPlace &place)
@@ -32,6 +50,8 @@ CalibSession::CalibSession(HWND window, int cx, int cy, const CalibPlace &place)
 
 void CalibSession::Handle(const MSG &msg)
 {
+    if (ended_)
+        return;
     if (testPhase_)
         HandleTest(msg);
     else
@@ -46,6 +66,38 @@ void CalibSession::StartTimer(UINT ms)
 void CalibSession::StopTimer()
 {
     KillTimer(window_, kTimerId);
+}
+
+void CalibSession::EndRun(int code)
+{
+    ended_ = true;
+    StopTimer();
+    KillTimer(window_, kIdleTimerId);
+    KillTimer(window_, kTrialTimerId);
+    PostQuitMessage(code);
+}
+
+void CalibSession::LeaveUnconfirmed()
+{
+    StopTimer();
+    KillTimer(window_, kTrialTimerId);
+    EndRun(PutPreviousBack(place_) ? 0 : -1);
+}
+
+void CalibSession::Escape()
+{
+    if (ended_)
+        return;
+    if (testPhase_)
+        EndRun(0);  // a technician with a keyboard keeps what is on trial
+    else
+        LeaveUnconfirmed();
+}
+
+void CalibSession::IdleEnd()
+{
+    if (!ended_ && !testPhase_)
+        LeaveUnconfirmed();
 }
 
 void CalibSession::AnimationStep(int target)
@@ -66,23 +118,25 @@ void CalibSession::Erase(int target)
     animation_ = 0;
 }
 
+void CalibSession::DrawInstruction()
+{
+    WindowDc dc(window_);
+    DrawTextBand(dc, cx_, InstructionTop(cy_), LoadText(IDS_ORVENDA_INSTRUCTION).c_str());
+    DrawTextBand(dc, cx_, InaccurateTop(cy_), inaccurate_ ? LoadText(IDS_ORVENDA_INACCURATE).c_str() : L"");
+}
+
 void CalibSession::HandleCalibration(const MSG &msg)
 {
     if (step_ == 0) {
         StopTimer();
+        DrawInstruction();
         AnimationStep(0);
         step_ = 1;
         return;
     }
     if (step_ == 5) {
-        if (msg.message != WM_LBUTTONUP)
-            return;
-        StopTimer();
-        ApplyCalibration(place_, points_, cx_, cy_);
-        step_ = 0;
-        StartTimer(100);
-        testPhase_ = true;
-        testStarted_ = false;
+        if (msg.message == WM_LBUTTONUP)
+            FinishTargets();
         return;
     }
 
@@ -107,6 +161,29 @@ void CalibSession::HandleCalibration(const MSG &msg)
     place_.pellux->SetBuzzerLength(3);
 }
 
+// The lift after the fourth point: points that do not line up start the
+// sequence again, with nothing stored; the others are stored and put on trial.
+void CalibSession::FinishTargets()
+{
+    StopTimer();
+    if (!PointsAgree(points_)) {
+        inaccurate_ = true;
+        DrawInstruction();
+        AnimationStep(0);
+        step_ = 1;
+        return;
+    }
+    if (!ApplyCalibration(place_, points_, cx_, cy_)) {
+        EndRun(-1);
+        return;
+    }
+    step_ = 0;
+    KillTimer(window_, kIdleTimerId);
+    StartTimer(100);
+    testPhase_ = true;
+    testStarted_ = false;
+}
+
 void CalibSession::DrawTestScreen()
 {
     WindowDc dc(window_);
@@ -115,13 +192,40 @@ void CalibSession::DrawTestScreen()
     DrawExitButton(dc, ExitButtonCentre(cx_, cy_));
 }
 
+void CalibSession::DrawCountdown()
+{
+    const UINT left = TrialMsLeft(place_.limitMs, GetTickCount() - trialStart_);
+    const std::wstring line = CountdownText(LoadText(IDS_ORVENDA_COUNTDOWN), TrialSecondsShown(left));
+    WindowDc dc(window_);
+    DrawTextBand(dc, cx_, CountdownTop(cy_), line.c_str());
+}
+
+// Each second the countdown goes down by one; at the end, with neither the
+// door nor Escape, the previous calibration comes back.
+void CalibSession::TrialTick()
+{
+    const UINT left = TrialMsLeft(place_.limitMs, GetTickCount() - trialStart_);
+    if (left == 0) {
+        LeaveUnconfirmed();
+        return;
+    }
+    DrawCountdown();
+    SetTimer(window_, kTrialTimerId, TrialNextTick(left), nullptr);
+}
+
 void CalibSession::HandleTest(const MSG &msg)
 {
     if (!testStarted_) {
         StopTimer();
+        trialStart_ = GetTickCount();
         DrawTestScreen();
+        TrialTick();
         StartTimer(10000);
         testStarted_ = true;
+        return;
+    }
+    if (msg.message == WM_TIMER && msg.wParam == kTrialTimerId) {
+        TrialTick();
         return;
     }
     const bool timer = msg.message == WM_TIMER && msg.wParam == kTimerId;
@@ -132,6 +236,7 @@ void CalibSession::HandleTest(const MSG &msg)
             FillWhite(dc, cx_, cy_);
         }
         DrawTestScreen();
+        DrawCountdown();
         return;
     }
     if (msg.message == WM_LBUTTONDOWN) {
@@ -152,9 +257,7 @@ void CalibSession::HandleTest(const MSG &msg)
             DrawCircle(dc, p.x, p.y, 4, Ink::Black, Ink::White);
             penDown_ = false;
         }
-        if (InsideExitButton(p.x, p.y, cx_, cy_)) {
-            StopTimer();
-            PostQuitMessage(0);
-        }
+        if (InsideExitButton(p.x, p.y, cx_, cy_))
+            EndRun(0);
     }
 }

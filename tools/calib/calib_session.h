@@ -14,13 +14,28 @@ public:
     // Called for every queued message, before the Escape check and dispatch.
     void Handle(const MSG &msg);
 
+    // Escape: on the test screen it keeps the new calibration; before, it
+    // leaves the previous one in force. Posts quit either way.
+    void Escape();
+    // The idle limit ran out during the targets: as Escape there.
+    void IdleEnd();
+    // Whether touches and keys start the idle time again: not on the test
+    // screen, whose trial runs from its start whatever is touched.
+    bool WatchesIdle() const { return !testPhase_; }
+
 private:
     void HandleCalibration(const MSG &msg);
     void HandleTest(const MSG &msg);
+    void FinishTargets();
 
     void AnimationStep(int target);
     void Erase(int target);
+    void DrawInstruction();
     void DrawTestScreen();
+    void DrawCountdown();
+    void TrialTick();
+    void LeaveUnconfirmed();
+    void EndRun(int code);
     void StartTimer(UINT ms);
     void StopTimer();
 
@@ -28,11 +43,14 @@ private:
     int cx_, cy_;
     const CalibPlace &place_;
 
+    bool ended_ = false;  // quit posted: what is still queued changes nothing
     bool testPhase_ = false;
     int step_ = 0;        // calibration: 0 (not started) .. 5 (waiting for the lift)
     int animation_ = 0;   // 0..4
     ScreenPoint points_[kTargetCount] = {};
+    bool inaccurate_ = false;  // the last round's points did not line up
     bool testStarted_ = false;
+    DWORD trialStart_ = 0;
     bool penDown_ = false;
     ScreenPoint last_ = {};
 };

@@ -1,4 +1,5 @@
 #include "calib_store.h"
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,36 @@ CalibRecord FromValues(const uint32_t (&v)[6])
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
+// One value as it was before storing, to put back if the record cannot be
+// written whole.
+struct OldValue {
+    bool present = false;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+OldValue ReadOld(HKEY key, const char *name)
+{
+    OldValue old;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &old.type, nullptr, &size) != ERROR_SUCCESS)
+        return old;
+    old.data.resize(size);
+    old.present = RegQueryValueExA(key, name, nullptr, &old.type, size ? old.data.data() : nullptr, &size) ==
+                  ERROR_SUCCESS;
+    old.data.resize(size);
+    return old;
+}
+
+void PutBack(HKEY key, const char *name, const OldValue &old)
+{
+    if (old.present)
+        RegSetValueExA(key, name, 0, old.type, old.data.empty() ? nullptr : old.data.data(),
+                       static_cast<DWORD>(old.data.size()));
+    else
+        RegDeleteValueA(key, name);
+}
+
 }  // namespace
 
 const char *CalibKeyPath(PlatformKind kind)
@@ -33,7 +64,12 @@ LONG CreateMachineKey(const char *path, REGSAM access, HKEY *key)
                            &disposition);
 }
 
-StoreResult StoreCalibration(PlatformKind kind, const CalibRecord &record)
+LONG WriteDwordValue(HKEY key, const char *name, DWORD value)
+{
+    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
+}
+
+StoreResult StoreCalibration(PlatformKind kind, const CalibRecord &record, ValueWriter write)
 {
     HKEY key = nullptr;
     if (CreateMachineKey(CalibKeyPath(kind), KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
@@ -41,17 +77,19 @@ StoreResult StoreCalibration(PlatformKind kind, const CalibRecord &record)
 
     uint32_t values[6];
     ToValues(record, values);
+    OldValue old[6];
+    for (int i = 0; i < 6; ++i)
+        old[i] = ReadOld(key, kValueNames[i]);
     StoreResult result = StoreResult::Stored;
     for (int i = 0; i < 6; ++i) {
-        DWORD data = values[i];
-        if (RegSetValueExA(key, kValueNames[i], 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data), sizeof data) !=
-            ERROR_SUCCESS) {
+        if (write(key, kValueNames[i], values[i]) != ERROR_SUCCESS) {
+            for (int j = i; j >= 0; --j)  // the failed one too: a write may fail half done
+                PutBack(key, kValueNames[j], old[j]);
             result = StoreResult::ValueFailed;
             break;
         }
     }
-    if (result == StoreResult::Stored)
-        RegFlushKey(key);
+    RegFlushKey(key);
     RegCloseKey(key);
     return result;
 }

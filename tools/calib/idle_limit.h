@@ -7,7 +7,8 @@ constexpr UINT kIdleLimitMs = 2 * 60 * 1000;
 constexpr UINT_PTR kIdleTimerId = 2;
 
 // The limit from the program's arguments. "--idle-ms=N" with N from 1 to
-// the two minutes shortens it, for the tests; the applet starts the program
+// the two minutes shortens it, for the tests (and with it the trial of the
+// test screen and the time a box waits); the applet starts the program
 // without arguments, and anything else leaves the two minutes.
 UINT IdleLimitFromArguments(const char *arguments);
 

@@ -28,18 +28,18 @@ bool RegisterCalibClass(HINSTANCE instance)
 // Without UAC (a limited account on older Windows) nothing has asked for an
 // administrator: a key we may not write must stop the run before the
 // driver's calibration is reset to neutral.
-bool MayStore(PlatformKind kind)
+bool MayStore(PlatformKind kind, UINT idleLimit)
 {
     switch (CheckCalibrationKey(kind)) {
     case KeyAccess::Writable:
         return true;
     case KeyAccess::Refused:
-        ShowError(IDS_ORVENDA_NO_RIGHTS);
+        ShowError(IDS_ORVENDA_NO_RIGHTS, nullptr, idleLimit);
         return false;
     case KeyAccess::Failed:
         break;
     }
-    ShowError(IDS_ORVENDA_REGISTRY);
+    ShowError(IDS_ORVENDA_REGISTRY, nullptr, idleLimit);
     return false;
 }
 
@@ -50,15 +50,12 @@ int RunLoop(HWND window, CalibSession &session, UINT idleLimit)
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         session.Handle(msg);
-        if (IsUserInput(msg.message))
+        if (session.WatchesIdle() && IsUserInput(msg.message))
             SetTimer(window, kIdleTimerId, idleLimit, nullptr);
-        const bool escape = msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE;
-        const bool idle = msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimerId;
-        if (escape || idle) {
-            KillTimer(window, kTimerId);
-            KillTimer(window, kIdleTimerId);
-            PostQuitMessage(0);
-        }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
+            session.Escape();
+        else if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimerId)
+            session.IdleEnd();
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -67,9 +64,9 @@ int RunLoop(HWND window, CalibSession &session, UINT idleLimit)
 
 int RunCalibration(HINSTANCE instance, PlatformKind kind, const PelluxCalls &pellux, UINT idleLimit)
 {
-    if (!MayStore(kind))
+    if (!MayStore(kind, idleLimit))
         return -1;
-    CalibPlace place = {kind, &pellux, nullptr, false, {}};
+    CalibPlace place = {kind, &pellux, nullptr, idleLimit, false, {}, WriteDwordValue};
     place.hadPrevious = ReadCalibration(kind, place.previous);
 
     const int cx = GetSystemMetrics(SM_CXSCREEN);
@@ -101,19 +98,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int)
 {
     const InstanceLock lock = TakeInstanceLock("OrvendaMutex");
     const PlatformKind kind = GetPlatformKind();
+    // Also how long a box waits, and how long the new calibration is on trial.
+    const UINT idleLimit = IdleLimitFromArguments(arguments);
 
     int code = 0;
     PelluxCalls pellux;
     if (kind == PLATFORM_UNSUPPORTED) {
-        ShowError(IDS_ORVENDA_PLATFORM);
+        ShowError(IDS_ORVENDA_PLATFORM, nullptr, idleLimit);
     } else if (lock.otherRunning) {
-        ShowError(IDS_ORVENDA_SECOND);
+        ShowError(IDS_ORVENDA_SECOND, nullptr, idleLimit);
     } else if (!BindPellux(pellux)) {
-        ShowError(IDS_ORVENDA_NO_PELLUX);
+        ShowError(IDS_ORVENDA_NO_PELLUX, nullptr, idleLimit);
     } else {
         // An old or missing driver ends the program silently.
         if (DriverTakesOffsets(pellux.RequestDriverVersion()))
-            code = RunCalibration(instance, kind, pellux, IdleLimitFromArguments(arguments));
+            code = RunCalibration(instance, kind, pellux, idleLimit);
         ReleasePellux(pellux);
     }
     if (lock.mutex)
