@@ -26,8 +26,10 @@ WHAT (default: applet), one or more of:
 --screenshots   no display needed: runs under Xvfb and writes PNG pictures
                 of every applet page (infrared and resistive frame, and the
                 debug page, and HW-Configuration not elevated), the
-                calibration screen, the saver dialog and the tray dialog,
-                in English and German, into DIR
+                calibration (a target with its instruction, the test screen
+                with its countdown), the saver dialog and the tray dialog,
+                in English and German, into DIR; with WHAT "calibrate"
+                only the two calibration pictures
 --dpi           the prefix's screen resolution in dots per inch (96 to 480;
                 144 is a display at 150 %)
 Needs 64-bit Wine and, without --screenshots, a display (DISPLAY). Like
@@ -35,7 +37,7 @@ scripts/test.sh it installs missing build packages (run as root).
 EOF
 }
 
-frame=infrared; shots=""; dpi=""; what=()
+frame=infrared; shots=""; dpi=""; what=(); named=""
 # An option without its value ends here: "shift 2" would not shift and loop.
 value() { [ -n "${2:-}" ] || { usage; exit 2; }; }
 while [ $# -gt 0 ]; do
@@ -51,7 +53,7 @@ while [ $# -gt 0 ]; do
     mode)
       case "${2:-}" in dynamic|static|off) ;; *) usage; exit 2 ;; esac
       what+=("mode $2"); shift 2 ;;
-    applet|applet-filtered|debug|calibrate|saver|saver-config|tray) what+=("$1"); shift ;;
+    applet|applet-filtered|debug|calibrate|saver|saver-config|tray) what+=("$1"); named+=" $1"; shift ;;
     *) echo "unknown: $1"; usage; exit 2 ;;
   esac
 done
@@ -248,8 +250,30 @@ filtered_config_page() {
   timeout 60 "$WINE" "$bin/simdemo.exe" close "$sheet" >/dev/null 2>&1
 }
 
+# A target with the instruction line, then the test screen with its countdown.
+calibration_pictures() {
+  local pid
+  pid=$(start 'C:\windows\system32\Orvenda.exe')
+  shot "Orvenda" "calibration"
+  if timeout 60 "$WINE" "$bin/simdemo.exe" calibrate "Z:${tmp//\//\\}\\test.bmp" &&
+     python3 scripts/bmp-to-png.py "$tmp/test.bmp" "$shots/calibration-test.png"; then
+    echo "  calibration-test.png"
+  else
+    echo "  calibration-test.png: no picture"
+  fi
+  stop "$pid"
+}
+
 take_screenshots() {
   tmp=$(mktemp -d)
+  if [ "$named" = " calibrate" ]; then
+    wine_lang=de_DE
+    echo "pictures (calibration):"
+    calibration_pictures
+    wine_lang=""
+    rm -rf "$tmp"
+    return
+  fi
   for lang in en de; do
     [ $lang = de ] && wine_lang=de_DE || wine_lang=en_US
     echo "pictures ($lang):"
@@ -257,7 +281,7 @@ take_screenshots() {
     pid=$(start "$bin/Varno-Setup-64bit.exe"); shot "VARNO touch driver package|Installation von VARNO" "setup-$lang"; stop "$pid"
     pid=$(start "$program\\Brennik.exe"); shot "Touch Click Swap" "tray-$lang"; stop "$pid"
     if [ $lang = de ]; then  # the calibration program speaks German only
-      pid=$(start 'C:\windows\system32\Orvenda.exe'); shot "Orvenda" "calibration"; stop "$pid"
+      calibration_pictures
     fi
     if installed Corvane.cpl; then
       applet_pages 65 applet-ir debug

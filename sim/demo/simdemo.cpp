@@ -11,6 +11,9 @@
 //                                 is not elevated (Wine runs every program elevated)
 //   simdemo page <titles> <n> <file>  page n (from 1) of a property sheet as BMP
 //   simdemo close <titles>        closes that window as its close box would, and waits until it is gone
+//   simdemo calibrate <file>      touches the four targets of the calibration window (as mouse
+//                                 messages, the way the frame's touches arrive) and saves its test
+//                                 screen, with a short trace drawn, as BMP
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -262,6 +265,35 @@ int Close(const char *titles)
     return IsWindow(window) ? 1 : 0;
 }
 
+void Press(HWND window, UINT message, int x, int y)
+{
+    PostMessageA(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+}
+
+int Calibrate(const char *file)
+{
+    HWND window = FindShown("Orvenda");
+    if (!window)
+        return 1;
+    RECT area;
+    GetWindowRect(window, &area);
+    const int cx = area.right - area.left, cy = area.bottom - area.top;
+    const POINT targets[] = {{50, 50}, {50, cy - 50}, {cx - 50, 50}, {cx - 50, cy - 50}};
+    Sleep(1000);  // the first message starts the first target; a touch must not be it
+    for (const POINT &t : targets) {
+        Press(window, WM_LBUTTONDOWN, t.x, t.y);
+        Press(window, WM_LBUTTONUP, t.x, t.y);
+        Sleep(500);
+    }
+    Sleep(1000);
+    const POINT trace[] = {{cx / 4, cy / 2 + 60}, {cx / 3, cy / 2 + 140}, {cx / 2 - 40, cy / 2 + 80}};
+    Press(window, WM_LBUTTONDOWN, trace[0].x, trace[0].y);
+    Press(window, WM_MOUSEMOVE, trace[1].x, trace[1].y);
+    Press(window, WM_LBUTTONUP, trace[2].x, trace[2].y);
+    Sleep(1500);  // the countdown has gone down once
+    return SaveWindow(window, file) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -284,8 +316,10 @@ int main(int argc, char **argv)
         return Close(argv[2]);
     if ((argc == 3 || argc == 4) && !strcmp(argv[1], "debug"))
         return Debug(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (argc == 3 && !strcmp(argv[1], "calibrate"))
+        return Calibrate(argv[2]);
     fprintf(stderr, "usage: simdemo port <n> | frame <type> | events <seconds> | shot <titles> <file.bmp>"
                     " | pages <titles> <prefix> | debug <titles> [file.bmp] | filtered <command>"
-                    " | page <titles> <n> <file.bmp> | close <titles>\n");
+                    " | page <titles> <n> <file.bmp> | close <titles> | calibrate <file.bmp>\n");
     return 2;
 }
