@@ -265,9 +265,9 @@ bool AnyBlackIn(int left, int top, int right, int bottom)
 
 // The lines of text on the 1024 x 768 screen: the instruction above the
 // middle, the note on an inaccurate touch below it, the countdown above the door.
-bool InstructionShown() { return AnyBlackIn(100, 336, 924, 370); }
-bool InaccurateShown() { return AnyBlackIn(100, 392, 924, 426); }
-bool CountdownShown() { return AnyBlackIn(100, 176, 924, 210); }
+bool InstructionShown() { return AnyBlackIn(16, 336, 1008, 370); }
+bool InaccurateShown() { return AnyBlackIn(16, 392, 1008, 426); }
+bool CountdownShown() { return AnyBlackIn(16, 176, 1008, 210); }
 
 // Points that do not line up store nothing and start again at T1 with a
 // line that says so; the same run then takes good points.
@@ -302,6 +302,7 @@ TEST_F(OrvendaEnd, TouchBesideItsTargetStartsTheSequenceAgain)
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
     ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
     EXPECT_TRUE(WaitFor([] { return CountdownShown(); }, 3000)) << "no countdown on the test screen";
+    EXPECT_FALSE(AnyBlackIn(16, 336, 700, 426)) << "the targets' lines stayed on the test screen";
     Touch(kDoor.x, kDoor.y);
     EXPECT_EQ(WaitForEnd(), 0u);
     ASSERT_TRUE(ReadRecord(kNtKey, record));

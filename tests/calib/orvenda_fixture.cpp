@@ -17,8 +17,8 @@ const wchar_t kTextDriver[] =
 const wchar_t kTextNoRights[] =
     L"F\x00fcr die Kalibrierung sind Administratorrechte n\x00f6tig!\nMelden Sie sich als Administrator an !";
 const wchar_t kTextInstruction[] =
-    L"Ber\x00fchren Sie nacheinander die Mitte jedes Kreises. Mit Esc oder nach 2 Minuten ohne Ber\x00fchrung "
-    L"bleibt die alte Kalibrierung in Kraft.";
+    L"Ber\x00fchren Sie nacheinander die Mitte jedes Kreises. Esc oder 2 Minuten ohne Ber\x00fchrung lassen die "
+    L"alte Kalibrierung in Kraft.";
 const wchar_t kTextInaccurate[] = L"Eine Ber\x00fchrung war ungenau. Bitte beginnen Sie erneut beim ersten Kreis.";
 const wchar_t kTextCountdown[] =
     L"R\x00fc"

@@ -74,7 +74,7 @@ void DrawTextBand(HDC dc, int cx, int top, const wchar_t *text)
     TEXTMETRICW metrics = {};
     GetTextMetricsW(dc, &metrics);
     const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
-    RECT band = {100, top, cx - 100, top + 2 * lineHeight};
+    RECT band = {16, top, cx - 16, top + 2 * lineHeight};
     FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DrawTextW(dc, text, -1, &band, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
 }

@@ -16,9 +16,10 @@ void DrawExitButton(HDC dc, ScreenPoint centre);
 void DrawLine(HDC dc, ScreenPoint from, ScreenPoint to);
 void FillWhite(HDC dc, int cx, int cy);
 
-// A band two lines high from `top`, 100 pixels in from each side of the
-// screen (clear of the targets), wiped white; `text` centred in it in the
-// window's own font and colours, on one line where it fits.
+// A band two lines high from `top` across the screen but for 16 pixels at
+// each side, wiped white; `text` centred in it in the window's own font and
+// colours, on one line where it fits. The caller keeps it clear of the
+// targets by its height on the screen.
 void DrawTextBand(HDC dc, int cx, int top, const wchar_t *text);
 
 // Radius of animation step n (0..4): the rings shrink 16, 13, 10, 7, 4.

@@ -218,6 +218,11 @@ void CalibSession::HandleTest(const MSG &msg)
     if (!testStarted_) {
         StopTimer();
         trialStart_ = GetTickCount();
+        {
+            WindowDc dc(window_);  // the targets' lines do not hold here
+            DrawTextBand(dc, cx_, InstructionTop(cy_), L"");
+            DrawTextBand(dc, cx_, InaccurateTop(cy_), L"");
+        }
         DrawTestScreen();
         TrialTick();
         StartTimer(10000);
