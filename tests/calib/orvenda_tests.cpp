@@ -39,18 +39,17 @@ TEST_F(Orvenda, CalibratesStoresAndEndsThroughTheExitDoor)
     ASSERT_TRUE(ReadRecord(kNtKey, record)) << "neutral record not stored";
     EXPECT_EQ(record, NeutralRecord());
 
-    Sleep(1200);  // a few animation steps of T1
+    ASSERT_NO_FATAL_FAILURE(WaitForFirstTarget());
     EXPECT_TRUE(SaveScreenBmp(BesideTest(L"orvenda_target.bmp")));
 
-    // A touch on the vertical centre line and one in T2's quarter while T1 is shown.
+    // A touch on the vertical centre line and one in T2's quarter while T1
+    // is shown: taken as P1, either would show in the result below.
     Touch(512, 100);
     Touch(50, 718);
-    Sleep(800);
-    EXPECT_EQ(Count(nt::BUZZER), 0u) << "a touch that fits no target was taken";
 
     ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
-    // The lifts after T1 to T3 did nothing; the computation waits for the lift after T4.
-    Sleep(600);
+    // The lifts after T1 to T3, handled before T4's touch, did nothing; the
+    // computation waits for the lift after T4.
     ASSERT_TRUE(ReadRecord(kNtKey, record));
     EXPECT_EQ(record, NeutralRecord());
     EXPECT_EQ(Count(nt::RES_OFFSETS), 1u);
