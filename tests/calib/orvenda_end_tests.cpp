@@ -106,18 +106,22 @@ public:
     // The limit is 2 s. The targets are touched 1.2 s apart (each touch starts
     // the idle time again); on the test screen touches every 0.5 s do not
     // keep the trial going.
-    void TrialRunsOut()
+    void TrialRunsOut() { RunTrialOut(1200); }
+    void TrialRunsOutAfterQuickTouches() { RunTrialOut(0); }
+    void RunTrialOut(DWORD gap)
     {
         ASSERT_NO_FATAL_FAILURE(WaitForNeutral());
         ASSERT_NO_FATAL_FAILURE(WaitForFirstTarget());
         const DWORD first = GetTickCount();
         for (int t = 0; t < 4; ++t) {
             if (t > 0)
-                Sleep(1200);
+                Sleep(gap);
             Touch(kPoints[t].x, kPoints[t].y);
             ASSERT_TRUE(WaitForCount(nt::BUZZER, t + 1)) << "T" << t + 1 << " not taken";
         }
-        ASSERT_GT(GetTickCount() - first, 2000u) << "the touches did not outlast one limit";
+        if (gap) {
+            ASSERT_GT(GetTickCount() - first, 2000u) << "the touches did not outlast one limit";
+        }
         ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000)) << "result not sent";
         const DWORD trial = GetTickCount();
         while (child.Running() && GetTickCount() - trial < 6000) {
@@ -181,8 +185,8 @@ TEST_F(OrvendaEnd, RegistryAndDriverHoldTheSameRecordHoweverTheRunEnds)
          Held::Previous},
         {"trial runs out, touches meanwhile", L"--idle-ms=2000", true, false, &OrvendaEnd::TrialRunsOut, 0,
          Held::Previous},
-        {"trial runs out, no record before", L"--idle-ms=2000", false, false, &OrvendaEnd::TrialRunsOut, 0,
-         Held::Nothing},
+        {"trial runs out, no record before", L"--idle-ms=2000", false, false,
+         &OrvendaEnd::TrialRunsOutAfterQuickTouches, 0, Held::Nothing},
         {"the door", L"", true, false, &OrvendaEnd::Door, 0, Held::Result},
         {"Escape on the test screen", L"", true, false, &OrvendaEnd::EscapeOnTestScreen, 0, Held::Result},
         {"neutral offsets refused", L"", true, true, &OrvendaEnd::NeutralRefused, 0xFFFFFFFFu, Held::Previous},
