@@ -61,11 +61,12 @@ DWORD EnumDev(DeviceCallback callback, void *context, bool presentOnly, const ch
             free(buffer);
             continue;
         }
+        // A device that went away since the set was made (an adapter pulled
+        // out, say) must not end the walk: the bus device may come after it.
         if (error != 0) {
             free(buffer);
             Report(g_log, "ERROR", "EnumDev", "GetDeviceRegistryProperty");
-            SetupDiDestroyDeviceInfoList(set);
-            return error;
+            continue;
         }
         if (buffer && HardwareIdsContain(reinterpret_cast<const char *>(buffer), size, hardwareId)) {
             char text[512];
