@@ -304,8 +304,9 @@ BOOL WINAPI NoteOpenHandles(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA
 // before the bus device is disabled, and the page shows it idle.
 TEST_F(SearchTest, BusDeviceGoesOnlyAfterTheDebugReaderClosedItsHandle)
 {
+    // No frame, and each port done after one complete reply (no 400 ms of silence).
     for (int n : {21, 22, 23})
-        Mode(n, "silent");
+        Mode(n, "frame 00");
     const DeviceApi handleDevices = {kRecordingDevices.SetClassInstallParams, NoteOpenHandles, nullptr};
     SetDeviceApi(&handleDevices);
     const struct {
