@@ -285,6 +285,7 @@ bool InternalDetect()
 
 int CheckPort(const char *devicePath)
 {
+    DWORD start = GetTickCount();
     PortCheck *check = NewPortCheck(devicePath);
     if (check == nullptr) {
         Error("InternalDetect", "CreateEvent failed!");
@@ -302,7 +303,9 @@ int CheckPort(const char *devicePath)
         Release(check);
         return kPortNotTried;
     }
-    DWORD waited = WaitForSingleObject(thread, g_deadlineMs);
+    // The deadline counts from here: starting the thread is part of the port's time.
+    DWORD spent = GetTickCount() - start;
+    DWORD waited = WaitForSingleObject(thread, spent < g_deadlineMs ? g_deadlineMs - spent : 0);
     CloseHandle(thread);
     EnterCriticalSection(&check->lock);
     check->abandoned = waited != WAIT_OBJECT_0;

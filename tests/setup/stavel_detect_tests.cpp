@@ -368,6 +368,8 @@ TEST_F(FrameTest, TwoDigitPortNumber)
 
 TEST_F(FrameTest, ShorterListReplacesALongerOne)
 {
+    for (int n : {21, 22, 23})
+        Mode(n, "frame 00");  // no frame, and done after one reply
     AddPort("COM21");
     AddPort("COM22");
     RunDetect();
