@@ -449,6 +449,36 @@ TEST_F(SearchTest, NoSearchWhileTheDriverCannotBeStopped)
     }
 }
 
+// Windows stops the bus device for the search but puts off starting it
+// again: the search's own message follows the one that says so.
+BOOL WINAPI EnablePutOff(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
+{
+    params->Flags = !g_devices.calls.empty() && g_devices.calls.back().state == DICS_ENABLE ? DI_NEEDRESTART : 0;
+    return TRUE;
+}
+
+TEST_F(SearchTest, DriverNotStartedAgainAfterTheSearchIsReported)
+{
+    Mode(21, "frame 41");
+    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
+                              EnablePutOff};
+    SetDeviceApi(&putOff);
+    CplHost host(CPlApplet);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+    BoxAnswerer boxes;
+    PostMessageW(session.Page(), WM_COMMAND, MAKEWPARAM(IDC_FIND, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(session.Control(IDC_FIND)));
+    EXPECT_TRUE(session.WaitForEnd(15000));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"Windows cannot start the touch driver again now. Touch works again after a restart of the computer.");
+    EXPECT_EQ(boxes.Boxes()[1].text, L"A touch frame was found. Please start the Touch Configuration Program again.");
+    EXPECT_EQ(ParameterValue("COMPortX"), 21);
+    EXPECT_EQ(BusStates(), (std::vector<DWORD>{DICS_DISABLE, DICS_ENABLE}));
+}
+
 // Apply with a changed port restarts the bus device only after the reader
 // has let go, and says so when the restart cannot happen now; the next save
 // tries again.

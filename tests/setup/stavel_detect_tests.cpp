@@ -331,6 +331,31 @@ TEST_F(FrameTest, RunEndedEarlyKeepsTheStoredPort)
     EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
 }
 
+// Windows changes the bus device only at the next restart: touch stays dead
+// until then, which the log says in a line of its own.
+BOOL WINAPI RestartNeeded(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
+{
+    params->Flags = DI_NEEDRESTART;
+    return TRUE;
+}
+
+TEST_F(FrameTest, BusDeviceNotRunningAgainIsLogged)
+{
+    AddBusDevice();
+    AddPort("COM21");
+    Mode(21, "frame 41");
+    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
+                              RestartNeeded};
+    SetDeviceApi(&putOff);
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "21");
+    std::vector<std::string> log = LogEntries();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "ERROR: Detect: EnableDevices failed: the touch driver is not running again.");
+    ASSERT_EQ(g_devices.calls.size(), 2u);
+    EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
+}
+
 TEST_F(FrameTest, PortWithoutDeviceBehindIsSkipped)
 {
     AddPort("COM29");  // no link behind it: the open fails for real
