@@ -11,17 +11,32 @@ namespace {
 // The root-enumerated bus device that carries the touch device.
 const char kBusHardwareId[] = "root\\Olbrec";
 
-// How long the debug page's reader may take to close its handle on the
-// driver before the bus device goes.
-constexpr DWORD kReaderCloseMs = 500;
-
 // Windows refuses or defers removing a device that still has open handles,
 // and the debug page's reader, which keeps running on the other pages,
-// holds one.
-void EndDebugReader()
+// holds one. True when it has let go.
+bool EndDebugReader()
 {
-    if (PSWelmar *sheet = Applet().currentSheet)
-        sheet->m_debug.EndReaderBefore(kReaderCloseMs);
+    PSWelmar *sheet = Applet().currentSheet;
+    return !sheet || sheet->m_debug.EndReaderBefore(kReaderCloseBeforeBusMs);
+}
+
+// Stops the bus device now, so that the driver lets go of its port. Where it
+// cannot (the reader still holds the driver, or Windows puts the change off
+// to the next restart) nothing changes and the user is told why.
+bool StopBusNow()
+{
+    if (!EndDebugReader()) {
+        AfxMessageBox(IDS_DRIVER_IN_USE, MB_OK);
+        return false;
+    }
+    if (DisableDevices(kBusHardwareId))
+        return true;
+    // A disable that waits for the restart would switch touch off then.
+    bool enabled = EnableDevices(kBusHardwareId);
+    AfxMessageBox(IDS_DRIVER_NOT_STOPPED, MB_OK);
+    if (!enabled)
+        AfxMessageBox(IDS_DRIVER_NOT_STARTED, MB_OK);
+    return false;
 }
 }
 
@@ -77,31 +92,29 @@ void PPConfig::OnComPortChange()
 
 void PPConfig::OnFind()
 {
-    // The driver holds the port while the bus device runs. A change that
-    // fails (or waits for a restart) is not reported: the search then finds
-    // the port held.
-    EndDebugReader();
-    DisableDevices(kBusHardwareId);
-    if (InternalDetect()) {
+    // With the driver on its port the search cannot open it and would store
+    // 0 over a port that works.
+    if (!StopBusNow())
+        return;
+    bool found = InternalDetect();
+    if (found) {
         m_comPort = LOBYTE(DetectedPort);
         m_transferring = true;
         SetDlgItemText(IDC_COM_PORT, std::to_wstring(m_comPort));
         m_transferring = false;
-        EnableDevices(kBusHardwareId);
+    }
+    if (!EnableDevices(kBusHardwareId))
+        AfxMessageBox(IDS_DRIVER_NOT_STARTED, MB_OK);
+    if (found) {
         AfxMessageBox(IDS_FRAME_FOUND, MB_OK);
         // Ends the sheet as if cancelled; the search has stored the port.
         ::SendMessageW(GetSheetWindow(), WM_CLOSE, 0, 0);
     } else {
-        EnableDevices(kBusHardwareId);
         AfxMessageBox(IDS_NO_FRAME, MB_OK);
     }
 }
 
-void PPConfig::OnDisableDriver()
-{
-    EndDebugReader();
-    DisableDevices(kBusHardwareId);
-}
+void PPConfig::OnDisableDriver() { StopBusNow(); }
 
 void PPConfig::OnEnableDriver() { EnableDevices(kBusHardwareId); }
 

@@ -5,6 +5,10 @@
 #include "corvane_ids.h"
 #include "reader_run.h"
 
+// How long the reader may take to close its handle on the driver before the
+// bus device goes (the search, "Disable Driver", a port change saved).
+constexpr DWORD kReaderCloseBeforeBusMs = 500;
+
 class PPDebug : public CPropertyPage {
 public:
     enum { IDD = IDD_PPDEBUG };

@@ -13,9 +13,7 @@ void WaitMs(DWORD ms)
 {
     Sleep(ms);
 }
-void DisableBus(const char *hardwareId) { DisableDevices(hardwareId); }
-void EnableBus(const char *hardwareId) { EnableDevices(hardwareId); }
-const BusRestartApi kRealBusRestart = {DisableBus, EnableBus, WaitMs};
+const BusRestartApi kRealBusRestart = {DisableDevices, EnableDevices, WaitMs};
 const BusRestartApi *g_busRestart = &kRealBusRestart;
 
 void SetDoubleClickTime(int pageValue)
@@ -128,10 +126,21 @@ void CMyPanel::SaveSettings(PSWelmar &sheet)
     if (config.m_comPort == config.m_comPortLoaded || loss.comPort)
         return;
     if (IsUserAdmin()) {
-        config.m_comPortLoaded = config.m_comPort;
-        g_busRestart->disable(kBusHardwareId);
-        g_busRestart->enable(kBusHardwareId);
-        g_busRestart->wait(300);
+        // As for the search: the debug page's reader lets go of the driver
+        // first, or Windows puts the restart off.
+        bool restarted = false;
+        if (sheet.m_debug.EndReaderBefore(kReaderCloseBeforeBusMs)) {
+            bool stopped = g_busRestart->disable(kBusHardwareId);
+            bool started = g_busRestart->enable(kBusHardwareId);  // also takes back a disable put off
+            g_busRestart->wait(300);
+            restarted = stopped && started;
+        }
+        // The port is stored either way; until a restart the driver keeps the
+        // old one, and the next save tries again.
+        if (restarted)
+            config.m_comPortLoaded = config.m_comPort;
+        else
+            ShowMessage(IDS_RESTART_PUT_OFF, MB_OK | MB_ICONWARNING);
     } else {
         AfxMessageBox(L"Changes only will effect after a restart.\n\nPlease restart you Computer now !",
                       MB_OK | MB_ICONWARNING);

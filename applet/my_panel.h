@@ -13,10 +13,11 @@ public:
 };
 
 // Test seam over the restart of the bus device after a COM port change
-// (disable, enable, wait). nullptr: the device operations of the setup code.
+// (disable, enable, wait; true when the change took effect now). nullptr:
+// the device operations of the setup code.
 struct BusRestartApi {
-    void (*disable)(const char *hardwareId);
-    void (*enable)(const char *hardwareId);
+    bool (*disable)(const char *hardwareId);
+    bool (*enable)(const char *hardwareId);
     void (*wait)(DWORD ms);
 };
 void SetBusRestartForTest(const BusRestartApi *api);

@@ -1,12 +1,16 @@
 // Time Detect (through Stavel.dll) spends on one COM port: without a frame
 // and with one, each against the same run with no port at all, so that the
-// device enumerations, registry and log around the search drop out.
+// device enumerations, registry and log around the search drop out. Then a
+// port whose open never returns, ahead of the frame's port: the same code
+// linked in, with the open of that port held through the serial seam.
 // Run through bench/run.sh, which starts the simulated frames on COM21 and COM22.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "detect.h"
 #include "setup_rig.h"
+#include "stavel.h"
 
 namespace {
 
@@ -36,6 +40,47 @@ double TimeDetect(Entry detect, const char *port, int rounds, std::string *found
     return total / rounds;
 }
 
+volatile LONG g_heldOpens = 0;
+
+// A port whose open never returns, as a Bluetooth port may while Windows
+// looks for its device; its thread stays until the process ends.
+HANDLE WINAPI OpenNeverReturning(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how,
+                                 DWORD flags, HANDLE templ)
+{
+    if (lstrcmpiA(path, "\\\\.\\COM21") == 0) {
+        InterlockedIncrement(&g_heldOpens);
+        Sleep(INFINITE);
+    }
+    return CreateFileA(path, access, share, sa, how, flags, templ);
+}
+
+// Mean time of `rounds` runs of the linked Detect with `first` and then
+// COM22 (the frame): COM21's open never returns, COM29 (no device behind it)
+// fails at once.
+double TimeHeldOpen(const char *first, int rounds, std::string *found)
+{
+    RemoveTestDevices();
+    if (MakeDevice(kPortsGuid, "Ports", {}, first).empty() || MakeDevice(kPortsGuid, "Ports", {}, "COM22").empty())
+        return -1;
+    SerialApi held = Win32SerialApi();
+    held.Open = OpenNeverReturning;
+    SetDetectSerialApi(&held);
+    std::string ports;
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    double total = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QueryPerformanceCounter(&t0);
+        Detect(nullptr, nullptr, nullptr, SW_SHOW);
+        QueryPerformanceCounter(&t1);
+        total += Seconds(t0, t1, freq);
+        ports += Env("SETUP_DETECT_PORT") + (i + 1 < rounds ? "," : "");
+    }
+    SetDetectSerialApi(nullptr);
+    *found = ports;
+    return total / rounds;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -61,16 +106,31 @@ int main(int argc, char **argv)
     double base = TimeDetect(detect, nullptr, rounds, &none);
     double withoutFrame = TimeDetect(detect, "COM21", rounds, &silent);
     double withFrame = TimeDetect(detect, "COM22", rounds, &frame);
-    RemoveTestDevices();
     FreeLibrary(lib);
-    if (base < 0 || withoutFrame < 0 || withFrame < 0 || !silent.empty() || frame != "22") {
-        std::printf("runs did not go as set up (silent port gave \"%s\", frame port \"%s\")\n", silent.c_str(),
-                    frame.c_str());
+    std::string afterHeld, afterRefused;
+    double refused = TimeHeldOpen("COM29", rounds, &afterRefused);
+    double held = TimeHeldOpen("COM21", rounds, &afterHeld);
+    RemoveTestDevices();
+    std::string expected;
+    for (int i = 0; i < rounds; ++i)
+        expected += std::string("22") + (i + 1 < rounds ? "," : "");
+    if (base < 0 || withoutFrame < 0 || withFrame < 0 || held < 0 || refused < 0 || !silent.empty() ||
+        frame != "22" || afterHeld != expected || afterRefused != expected || g_heldOpens != rounds) {
+        std::printf("runs did not go as set up (silent port gave \"%s\", frame port \"%s\", "
+                    "after the held open \"%s\", after the refused one \"%s\")\n",
+                    silent.c_str(), frame.c_str(), afterHeld.c_str(), afterRefused.c_str());
         return 1;
     }
     std::printf("Detect, mean of %d runs: no port %.1f ms; one port without frame %.1f ms (port %.1f ms); "
                 "one port with frame %.1f ms (port %.1f ms)\n",
                 rounds, base * 1e3, withoutFrame * 1e3, (withoutFrame - base) * 1e3, withFrame * 1e3,
                 (withFrame - base) * 1e3);
+    // What the held port costs beyond a port that is refused at once (its
+    // list entry, thread and log line alike): the deadline.
+    std::printf("port whose open never returns, then the frame's port: %.1f ms (ports %.1f ms); "
+                "a port refused at once, then the frame's port: %.1f ms; the held port's own time %.1f ms "
+                "(deadline %lu ms); deadline + the run with the frame alone: %.1f ms\n",
+                held * 1e3, (held - base) * 1e3, refused * 1e3, (held - refused) * 1e3,
+                static_cast<unsigned long>(kPortDeadlineMs), withFrame * 1e3 + kPortDeadlineMs);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "detect.h"
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include "frame_protocol.h"
@@ -11,72 +12,175 @@ namespace {
 
 LogSink g_log = nullptr;
 const SerialApi *g_api = nullptr;
-BYTE g_reply[kReplySize];
-
-// The I/O context of a run, with the byte a read lands in. A request whose
-// cancel never completes may still write into its record later, so that
-// record is left to the driver and the run goes on with a new one.
-struct IoRecord {
-    OVERLAPPED io;
-    BYTE byte;
-};
-IoRecord *g_io = nullptr;
-// Set when the port's driver left a request unanswered: the port has failed.
-bool g_portStuck = false;
+DWORD g_deadlineMs = kPortDeadlineMs;
 
 const SerialApi &Api() { return g_api ? *g_api : Win32SerialApi(); }
 void Error(const char *tag, const char *text) { Report(g_log, "ERROR", tag, text); }
 
-IoRecord *NewIoRecord()
+} // namespace
+
+// A request's I/O record, with the bytes it reads into or writes from. A
+// request whose cancel never completes may still write into its record later,
+// so that record is left to the driver and never freed.
+struct IoRecord {
+    OVERLAPPED io;
+    BYTE bytes[kReplySize];
+};
+
+// All that one port's check touches, shared by the run and the port's thread:
+// whichever lets go last frees it. A thread that misses its deadline works on
+// after the run has gone on, on its own port, record and reply, and what it
+// finishes then changes nothing.
+struct PortCheck {
+    LONG refs;
+    CRITICAL_SECTION lock;  // over the lines and `abandoned`
+    bool abandoned;         // the run gave the port up: later lines are dropped
+    struct Line {
+        const char *tag, *text;
+    } lines[8];
+    int lineCount;
+
+    const SerialApi *api;
+    char path[kDevicePathSize];
+    HMODULE module;  // our code stays loaded while the thread runs
+    DWORD stuckMarginMs, cancelWaitMs;
+
+    // Written by the port's thread; read by the run once the thread has ended.
+    HANDLE port;
+    IoRecord *io;
+    BYTE reply[kReplySize];
+    bool stuck;  // the port's driver left a request unanswered: the port has failed
+    bool typeRead;
+    DWORD frameType;
+    int result;
+};
+
+namespace {
+
+// The port's lines reach the log through the run, in order, and only while
+// the run waits for the port.
+void Note(PortCheck *check, const char *tag, const char *text)
 {
-    IoRecord *record = new (std::nothrow) IoRecord();
-    if (record == nullptr)
+    EnterCriticalSection(&check->lock);
+    if (!check->abandoned && check->lineCount < static_cast<int>(sizeof check->lines / sizeof check->lines[0]))
+        check->lines[check->lineCount++] = {tag, text};
+    LeaveCriticalSection(&check->lock);
+}
+
+void Release(PortCheck *check)
+{
+    if (InterlockedDecrement(&check->refs) != 0)
+        return;
+    if (check->io) {
+        CloseHandle(check->io->io.hEvent);
+        delete check->io;
+    }
+    DeleteCriticalSection(&check->lock);
+    delete check;
+}
+
+// One reference for the run and one for the port's thread.
+PortCheck *NewPortCheck(const char *devicePath)
+{
+    PortCheck *check = new (std::nothrow) PortCheck();
+    if (check == nullptr)
         return nullptr;
-    record->io.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (record->io.hEvent == nullptr) {
-        delete record;
+    check->io = new (std::nothrow) IoRecord();
+    if (check->io != nullptr)
+        check->io->io.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (check->io == nullptr || check->io->io.hEvent == nullptr) {
+        delete check->io;
+        delete check;
         return nullptr;
     }
-    return record;
+    InitializeCriticalSection(&check->lock);
+    check->refs = 2;
+    check->api = &Api();
+    lstrcpynA(check->path, devicePath, sizeof check->path);
+    check->stuckMarginMs = g_deadlineMs / 4;
+    check->cancelWaitMs = g_deadlineMs / 8;
+    check->port = INVALID_HANDLE_VALUE;
+    check->result = -1;
+    return check;
 }
 
-void FreeIoRecord()
+// Waits for the pending request, at most its port timeout plus a margin;
+// then cancels it and marks the port failed. True with the count when the
+// request completed in time.
+bool AwaitRequest(PortCheck *check, const char *tag, DWORD portTimeoutMs, DWORD *count)
 {
-    if (g_io == nullptr)
-        return;
-    CloseHandle(g_io->io.hEvent);
-    delete g_io;
-    g_io = nullptr;
-}
-
-// Waits for the pending request on `port`, at most its port timeout plus a
-// margin; then cancels it and marks the port failed. True with the count
-// when the request completed in time.
-bool AwaitRequest(HANDLE port, const char *tag, DWORD portTimeoutMs, DWORD *count)
-{
-    const SerialApi &api = Api();
-    DWORD waited = WaitForSingleObject(g_io->io.hEvent, portTimeoutMs + kStuckMarginMs);
+    const SerialApi &api = *check->api;
+    IoRecord *record = check->io;
+    DWORD waited = WaitForSingleObject(record->io.hEvent, portTimeoutMs + check->stuckMarginMs);
     if (waited == WAIT_OBJECT_0) {
         *count = 0;
-        api.Result(port, &g_io->io, count, FALSE);
+        api.Result(check->port, &record->io, count, FALSE);
         return true;
     }
     if (waited != WAIT_TIMEOUT) {
-        Error(tag, "WaitForSingleObject failed!");
+        Note(check, tag, "WaitForSingleObject failed!");
         return false;
     }
-    g_portStuck = true;
-    api.Cancel(port);
-    if (WaitForSingleObject(g_io->io.hEvent, kCancelWaitMs) == WAIT_OBJECT_0) {
-        Error(tag, "No answer in time, request cancelled!");
+    check->stuck = true;
+    api.Cancel(check->port, &record->io);
+    if (WaitForSingleObject(record->io.hEvent, check->cancelWaitMs) == WAIT_OBJECT_0) {
+        Note(check, tag, "No answer in time, request cancelled!");
         return false;
     }
-    Error(tag, "No answer in time, cancel not completed!");
-    g_io = NewIoRecord();  // the old record stays the driver's
-    if (g_io == nullptr)
-        Error("InternalDetect", "CreateEvent failed!");
+    Note(check, tag, "No answer in time, cancel not completed!");
+    check->io = nullptr;  // the record stays the driver's
     return false;
 }
+
+// Open to close, on the port's thread.
+void ProbePort(PortCheck *check)
+{
+    const SerialApi &api = *check->api;
+    HANDLE port = api.Open(check->path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        Note(check, "CheckPort", "Open port failed!");
+        check->result = -1;
+        return;
+    }
+    check->port = port;
+    int result = -1;
+    DCB dcb;
+    memset(&dcb, 0, sizeof dcb);
+    dcb.DCBlength = sizeof dcb;
+    COMMTIMEOUTS timeouts;
+    memset(&timeouts, 0, sizeof timeouts);
+    if (!api.GetState(port, &dcb)) {
+        Note(check, "CheckPort", "GetCommState failed!");
+    } else if (ApplyLineSettings(&dcb), !api.SetState(port, &dcb)) {
+        Note(check, "CheckPort", "SetCommState failed!");
+    } else if (!api.GetTimeouts(port, &timeouts)) {
+        Note(check, "CheckPort", "GetCommTimeouts failed!");
+    } else if (ApplyPortTimeouts(&timeouts), !api.SetTimeouts(port, &timeouts)) {
+        Note(check, "CheckPort", "SetCommTimeouts failed!");
+    } else {
+        result = QueryFrameType(check) ? 0 : check->stuck ? -1 : 1;
+    }
+    DWORD errors = 0;
+    api.ClearError(port, &errors, nullptr);
+    api.Purge(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    api.Close(port);
+    check->result = result;
+}
+
+DWORD WINAPI PortThread(LPVOID parameter)
+{
+    PortCheck *check = static_cast<PortCheck *>(parameter);
+    HMODULE module = check->module;
+    ProbePort(check);
+    Release(check);
+    if (module)
+        FreeLibraryAndExitThread(module, 0);
+    return 0;
+}
+
+// Any address in this module, to pin it by.
+const char kInThisModule = 0;
 
 // The Ports setup class {4D36E978-E325-11CE-BFC1-08002BE10318}.
 const GUID kPortsClass = {0x4D36E978, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
@@ -104,6 +208,7 @@ bool StoreResult()
 
 void SetDetectLog(LogSink sink) { g_log = sink; }
 void SetDetectSerialApi(const SerialApi *api) { g_api = api; }
+void SetPortDeadline(DWORD ms) { g_deadlineMs = ms ? ms : kPortDeadlineMs; }
 
 bool ReadPortName(HDEVINFO set, PSP_DEVINFO_DATA device, char *buffer, DWORD size)
 {
@@ -158,146 +263,165 @@ bool InternalDetect()
 {
     DetectedPort = 0;
     DetectedFrameType = 0;
-    g_io = NewIoRecord();
-    if (g_io == nullptr) {
-        Error("InternalDetect", "CreateEvent failed!");
-        return false;
-    }
     BuildCOMList();
     bool found = false;
     for (int i = 0; i < kPortListSize && PortList[i][0] != '\0'; ++i) {
         char path[kDevicePathSize];
         if (!MakeDevicePath(PortList[i], path, sizeof path))
             continue;  // a name too long for the path is not a port we can open
-        if (CheckPort(path) == 0) {
+        int result = CheckPort(path);
+        if (result == 0) {
             DetectedPort = PortNumberOf(PortList[i]);
             found = true;
             break;
         }
-        if (g_io == nullptr)
-            break;  // no I/O context left for another port
+        // Ports not tried may hold the frame: the port stored so far stays.
+        if (result == kPortNotTried)
+            return false;
     }
-    FreeIoRecord();
     bool stored = StoreResult();
     return found && stored;
 }
 
 int CheckPort(const char *devicePath)
 {
-    const SerialApi &api = Api();
-    HANDLE port = api.Open(devicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OVERLAPPED, nullptr);
-    if (port == INVALID_HANDLE_VALUE) {
-        Error("CheckPort", "Open port failed!");
-        return -1;
+    DWORD start = GetTickCount();
+    PortCheck *check = NewPortCheck(devicePath);
+    if (check == nullptr) {
+        Error("InternalDetect", "CreateEvent failed!");
+        return kPortNotTried;
     }
-    g_portStuck = false;
+    // Held by the thread, so that a caller that unloads us after the run
+    // does not pull the code from under a thread that missed its deadline.
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, &kInThisModule, &check->module);
+    HANDLE thread = check->api->StartThread(nullptr, 0, PortThread, check, 0, nullptr);
+    if (thread == nullptr) {
+        Error("InternalDetect", "CreateThread failed!");
+        if (check->module)
+            FreeLibrary(check->module);
+        Release(check);
+        Release(check);
+        return kPortNotTried;
+    }
+    // The deadline counts from here: starting the thread is part of the port's time.
+    DWORD spent = GetTickCount() - start;
+    DWORD waited = WaitForSingleObject(thread, spent < g_deadlineMs ? g_deadlineMs - spent : 0);
+    CloseHandle(thread);
+    EnterCriticalSection(&check->lock);
+    check->abandoned = waited != WAIT_OBJECT_0;
+    int lineCount = check->lineCount;
+    PortCheck::Line lines[sizeof check->lines / sizeof check->lines[0]];
+    memcpy(lines, check->lines, sizeof lines);
+    LeaveCriticalSection(&check->lock);
+    for (int i = 0; i < lineCount; ++i)
+        Error(lines[i].tag, lines[i].text);
     int result = -1;
-    DCB dcb;
-    memset(&dcb, 0, sizeof dcb);
-    dcb.DCBlength = sizeof dcb;
-    COMMTIMEOUTS timeouts;
-    memset(&timeouts, 0, sizeof timeouts);
-    if (!api.GetState(port, &dcb)) {
-        Error("CheckPort", "GetCommState failed!");
-    } else if (ApplyLineSettings(&dcb), !api.SetState(port, &dcb)) {
-        Error("CheckPort", "SetCommState failed!");
-    } else if (!api.GetTimeouts(port, &timeouts)) {
-        Error("CheckPort", "GetCommTimeouts failed!");
-    } else if (ApplyPortTimeouts(&timeouts), !api.SetTimeouts(port, &timeouts)) {
-        Error("CheckPort", "SetCommTimeouts failed!");
+    if (waited == WAIT_OBJECT_0) {
+        result = check->result;
+        if (check->typeRead)
+            DetectedFrameType = check->frameType;
     } else {
-        result = QueryFrameType(port) ? 0 : g_portStuck ? -1 : 1;
+        char text[kDevicePathSize + 64];
+        snprintf(text, sizeof text, "%s: not done within %lu ms, port given up!", devicePath,
+                 static_cast<unsigned long>(g_deadlineMs));
+        Error("CheckPort", text);
     }
-    DWORD errors = 0;
-    api.ClearError(port, &errors, nullptr);
-    api.Purge(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
-    api.Close(port);
+    Release(check);
     return result;
 }
 
-bool QueryFrameType(HANDLE port)
+bool QueryFrameType(PortCheck *check)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Sleep(100);
-        PurgePort(port);
-        if (!Write(port, kFrameQuery, sizeof kFrameQuery)) {
-            if (g_portStuck)
+        PurgePort(check);
+        if (!Write(check, kFrameQuery, sizeof kFrameQuery)) {
+            if (check->stuck)
                 return false;
             continue;
         }
         DWORD count = 0;
-        while (count < kReplySize && ReadChar(port, &g_reply[count], kCharTimeoutMs))
+        while (count < kReplySize && ReadChar(check, &check->reply[count], kCharTimeoutMs))
             ++count;
-        if (g_portStuck)
+        if (check->stuck)
             return false;
         if (count < kReplySize)
             continue;
-        long type = DecodeTouchType(g_reply);
-        DetectedFrameType = static_cast<DWORD>(type);
+        long type = DecodeTouchType(check->reply);
+        check->frameType = static_cast<DWORD>(type);
+        check->typeRead = true;
         // A complete reply settles it either way.
         return IsValidTouchType(type);
     }
     return false;
 }
 
-bool ReadChar(HANDLE port, BYTE *destination, DWORD timeoutMs)
+bool ReadChar(PortCheck *check, BYTE *destination, DWORD timeoutMs)
 {
-    const SerialApi &api = Api();
+    const SerialApi &api = *check->api;
+    HANDLE port = check->port;
     COMMTIMEOUTS timeouts;
     if (!api.GetTimeouts(port, &timeouts)) {
-        Error("ReadChar", "GetCommTimeouts failed!");
+        Note(check, "ReadChar", "GetCommTimeouts failed!");
         return false;
     }
     ApplyCharTimeouts(&timeouts, timeoutMs);
     if (!api.SetTimeouts(port, &timeouts)) {
-        Error("ReadChar", "SetCommTimeouts failed!");
+        Note(check, "ReadChar", "SetCommTimeouts failed!");
         return false;
     }
-    ResetEvent(g_io->io.hEvent);
+    IoRecord *record = check->io;
+    ResetEvent(record->io.hEvent);
     DWORD count = 0;
-    if (!api.Read(port, &g_io->byte, 1, &count, &g_io->io)) {
+    if (!api.Read(port, record->bytes, 1, &count, &record->io)) {
         if (GetLastError() != ERROR_IO_PENDING) {
-            Error("ReadChar", "ReadFile failed!");
+            Note(check, "ReadChar", "ReadFile failed!");
             return false;
         }
-        if (!AwaitRequest(port, "ReadChar", timeoutMs, &count))
+        if (!AwaitRequest(check, "ReadChar", timeoutMs, &count))
             return false;
     }
     if (count == 1)
-        *destination = g_io->byte;
-    return NoLineErrors(port) && count == 1;
+        *destination = record->bytes[0];
+    return NoLineErrors(check) && count == 1;
 }
 
-bool Write(HANDLE port, const BYTE *bytes, DWORD count)
+bool Write(PortCheck *check, const BYTE *bytes, DWORD count)
 {
-    const SerialApi &api = Api();
-    ResetEvent(g_io->io.hEvent);
+    const SerialApi &api = *check->api;
+    IoRecord *record = check->io;
+    if (count > sizeof record->bytes) {
+        Note(check, "Write", "WriteFile failed!");
+        return false;
+    }
+    // The request writes from its own record, which outlives a request that never ends.
+    memcpy(record->bytes, bytes, count);
+    ResetEvent(record->io.hEvent);
     DWORD written = 0;
-    if (!api.Write(port, bytes, count, &written, &g_io->io)) {
+    if (!api.Write(check->port, record->bytes, count, &written, &record->io)) {
         if (GetLastError() != ERROR_IO_PENDING) {
-            Error("Write", "WriteFile failed!");
+            Note(check, "Write", "WriteFile failed!");
             return false;
         }
         // The write's own timeout: a multiplier per byte and a constant.
-        if (!AwaitRequest(port, "Write", kWriteTimeoutMs * count + kWriteTimeoutMs, &written))
+        if (!AwaitRequest(check, "Write", kWriteTimeoutMs * count + kWriteTimeoutMs, &written))
             return false;
     }
-    return NoLineErrors(port) && written == count;
+    return NoLineErrors(check) && written == count;
 }
 
-void PurgePort(HANDLE port)
+void PurgePort(PortCheck *check)
 {
-    const SerialApi &api = Api();
+    const SerialApi &api = *check->api;
     DWORD errors = 0;
-    api.ClearError(port, &errors, nullptr);
-    api.Purge(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    api.ClearError(check->port, &errors, nullptr);
+    api.Purge(check->port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
 }
 
-bool NoLineErrors(HANDLE port)
+bool NoLineErrors(PortCheck *check)
 {
     DWORD errors = 0;
     COMSTAT status;
-    Api().ClearError(port, &errors, &status);
+    check->api->ClearError(check->port, &errors, &status);
     return errors == 0;
 }

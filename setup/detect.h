@@ -10,6 +10,11 @@ constexpr int kPortListSize = 256;
 constexpr int kPortNameSize = 100;
 constexpr int kDevicePathSize = 52;
 
+// Each port is checked on a thread of its own, and the run waits for it at
+// most this long (a port without a frame takes about 0.4 s). A port that
+// misses it has failed; its thread is left to end by itself.
+constexpr DWORD kPortDeadlineMs = 2000;
+
 extern char PortList[kPortListSize][kPortNameSize];
 extern DWORD DetectedPort;
 extern DWORD DetectedFrameType;
@@ -17,14 +22,27 @@ extern DWORD DetectedFrameType;
 // Where the detection reports and which port calls it makes (nullptr: the real ones).
 void SetDetectLog(LogSink sink);
 void SetDetectSerialApi(const SerialApi *api);
+// The deadline of a port (0: kPortDeadlineMs). A stuck request is cancelled
+// a quarter of it past its port timeout, and its cancel waited for an eighth.
+void SetPortDeadline(DWORD ms);
 
+// False when no frame answered or the result could not be stored. A run that
+// ends before it has tried every port stores nothing.
 bool InternalDetect();
 void BuildCOMList();
 bool ReadPortName(HDEVINFO set, PSP_DEVINFO_DATA device, char *buffer, DWORD size);
-// -1 not opened or configured, 0 a frame answered, 1 no frame.
+
+constexpr int kPortNotTried = -2;
+// -1 not opened or configured, or not done by the deadline; 0 a frame
+// answered; 1 no frame; kPortNotTried: no thread or I/O record for the port,
+// the run cannot go on.
 int CheckPort(const char *devicePath);
-bool QueryFrameType(HANDLE port);
-bool ReadChar(HANDLE port, BYTE *destination, DWORD timeoutMs);
-bool Write(HANDLE port, const BYTE *bytes, DWORD count);
-void PurgePort(HANDLE port);
-bool NoLineErrors(HANDLE port);
+
+// The steps on an open port, run on its thread; the check holds the port,
+// its I/O record and its reply.
+struct PortCheck;
+bool QueryFrameType(PortCheck *check);
+bool ReadChar(PortCheck *check, BYTE *destination, DWORD timeoutMs);
+bool Write(PortCheck *check, const BYTE *bytes, DWORD count);
+void PurgePort(PortCheck *check);
+bool NoLineErrors(PortCheck *check);

@@ -44,28 +44,32 @@ DWORD EnumDev(DeviceCallback callback, void *context, bool presentOnly, const ch
     device.cbSize = sizeof device;
     for (DWORD index = 0; SetupDiEnumDeviceInfo(set, index, &device); ++index) {
         BYTE *buffer = nullptr;
-        DWORD size = 0, type = 0, error = 0;
-        while (!SetupDiGetDeviceRegistryPropertyA(set, &device, SPDRP_HARDWAREID, &type, buffer, size, &size)) {
+        DWORD given = 0, size = 0, type = 0, error = 0;
+        while (!SetupDiGetDeviceRegistryPropertyA(set, &device, SPDRP_HARDWAREID, &type, buffer, given, &size)) {
             error = GetLastError();
-            if (error != ERROR_INSUFFICIENT_BUFFER)
+            // A size no larger than the buffer given would be asked for again
+            // and again (Wine answers so for a device that has gone).
+            if (error != ERROR_INSUFFICIENT_BUFFER || size <= given)
                 break;
             free(buffer);
-            buffer = static_cast<BYTE *>(calloc(size ? size : 1, 1));
+            buffer = static_cast<BYTE *>(calloc(size, 1));
             error = 0;
             if (!buffer) {
                 error = ERROR_NOT_ENOUGH_MEMORY;
                 break;
             }
+            given = size;
         }
         if (error == ERROR_INVALID_DATA) {
             free(buffer);
             continue;
         }
+        // A device that went away since the set was made (an adapter pulled
+        // out, say) must not end the walk: the bus device may come after it.
         if (error != 0) {
             free(buffer);
             Report(g_log, "ERROR", "EnumDev", "GetDeviceRegistryProperty");
-            SetupDiDestroyDeviceInfoList(set);
-            return error;
+            continue;
         }
         if (buffer && HardwareIdsContain(reinterpret_cast<const char *>(buffer), size, hardwareId)) {
             char text[512];

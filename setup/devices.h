@@ -26,7 +26,8 @@ constexpr DWORD DEVICE_ENABLE = 1;
 constexpr DWORD DEVICE_DISABLE = 2;
 
 // Calls `callback` once for each device whose hardware ids hold `hardwareId`
-// exactly (case counts). 0 when the enumeration ran to its end.
+// exactly (case counts). 0 when the enumeration ran to its end; a device whose
+// ids cannot be read is skipped (and logged).
 DWORD EnumDev(DeviceCallback callback, void *context, bool presentOnly, const char *hardwareId);
 
 // Pure: true when the multi-string of `size` bytes holds `id` exactly.

@@ -1,11 +1,28 @@
 #include "serial_api.h"
 #include "frame_protocol.h"
 
+namespace {
+// CancelIoEx cancels just the request of its record; Windows XP lacks it, and
+// there CancelIo cancels what the calling thread started, which is the port's
+// own thread here.
+BOOL WINAPI CancelRequest(HANDLE port, LPOVERLAPPED io)
+{
+    using CancelIoExFn = BOOL(WINAPI *)(HANDLE, LPOVERLAPPED);
+    static const CancelIoExFn cancelIoEx = [] {
+        HMODULE kernel = GetModuleHandleA("kernel32.dll");
+        FARPROC found = kernel ? GetProcAddress(kernel, "CancelIoEx") : nullptr;
+        return reinterpret_cast<CancelIoExFn>(reinterpret_cast<void *>(found));
+    }();
+    return cancelIoEx ? cancelIoEx(port, io) : CancelIo(port);
+}
+}  // namespace
+
 const SerialApi &Win32SerialApi()
 {
     static const SerialApi api = {CreateFileA,  GetCommState, SetCommState, GetCommTimeouts,
                                   SetCommTimeouts, ClearCommError, PurgeComm, ReadFile,
-                                  WriteFile,    GetOverlappedResult, CancelIo, CloseHandle};
+                                  WriteFile,    GetOverlappedResult, CancelRequest, CloseHandle,
+                                  CreateThread};
     return api;
 }
 

@@ -15,16 +15,12 @@ struct SerialApi {
     BOOL(WINAPI *Read)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
     BOOL(WINAPI *Write)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
     BOOL(WINAPI *Result)(HANDLE, LPOVERLAPPED, LPDWORD, BOOL);
-    BOOL(WINAPI *Cancel)(HANDLE);
+    // Cancels the one request of this record.
+    BOOL(WINAPI *Cancel)(HANDLE, LPOVERLAPPED);
     BOOL(WINAPI *Close)(HANDLE);
+    // Starts the thread a port is checked on.
+    HANDLE(WINAPI *StartThread)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
 };
-
-// A port's driver that never completes a request (an adapter pulled out)
-// must not hold up the search: past its port timeout and this margin a
-// write or a read is cancelled, and the cancel is waited for this long.
-// A stuck request thus costs a port 1.5 s at most.
-constexpr DWORD kStuckMarginMs = 900;
-constexpr DWORD kCancelWaitMs = 500;
 
 // The real calls.
 const SerialApi &Win32SerialApi();

@@ -45,7 +45,9 @@ extern "C" void CALLBACK Detect(HWND, HINSTANCE, LPSTR, int)
         SetEnvironmentVariableA("SETUP_DETECT_FRAME", "");
         WriteLog("ERROR", "Detect", "InternalDetect: failed.");
     }
-    EnableDevices(kBusHardwareId);
+    // Touch stays dead until the bus device runs again.
+    if (!EnableDevices(kBusHardwareId))
+        WriteLog("ERROR", "Detect", "EnableDevices failed: the touch driver is not running again.");
 }
 
 extern "C" void CALLBACK InstallOrUpdateDriver(HWND window, HINSTANCE, LPSTR lpszCmdLine, int)

@@ -17,6 +17,11 @@
 #define IDS_NO_FRAME 10
 // A save that Windows refused for want of an administrator's rights.
 #define IDS_SETTINGS_NEED_ADMIN 30
+// When the bus device cannot be stopped or started again now.
+#define IDS_DRIVER_IN_USE 40
+#define IDS_DRIVER_NOT_STOPPED 41
+#define IDS_DRIVER_NOT_STARTED 42
+#define IDS_RESTART_PUT_OFF 43
 // Lines of the debug page's reader.
 #define IDS_DEBUG_DEVICE_LOST 20
 #define IDS_DEBUG_DEVICE_BACK 21

@@ -404,8 +404,8 @@ TEST_F(AppletTest, InfoPageShowsTheVersionsAndOpensItsLinks)
 }
 
 std::vector<std::string> g_bus;
-const BusRestartApi kRecordingBus = {[](const char *id) { g_bus.push_back(std::string("disable ") + id); },
-                                     [](const char *id) { g_bus.push_back(std::string("enable ") + id); },
+const BusRestartApi kRecordingBus = {[](const char *id) { g_bus.push_back(std::string("disable ") + id); return true; },
+                                     [](const char *id) { g_bus.push_back(std::string("enable ") + id); return true; },
                                      [](DWORD ms) { g_bus.push_back("wait " + std::to_string(ms)); }};
 
 // OK saves (the port only when changed, the delay always); Cancel saves

@@ -2,6 +2,7 @@
 // others see, the frame search against simulated frames on COM ports (with
 // the debug page's reader running too), the bus device's changes, and the
 // port field's range.
+#include "PSWelmar.h"
 #include "applet_state.h"
 #include "debug_sim.h"
 #include "detect.h"
@@ -96,9 +97,18 @@ TEST_F(ConfigPageTest, DriverButtonsDisableAndEnableTheBusDevice)
 }
 
 std::vector<std::string> g_applyBus;
-const BusRestartApi kApplyBus = {[](const char *id) { g_applyBus.push_back(std::string("disable ") + id); },
-                                 [](const char *id) { g_applyBus.push_back(std::string("enable ") + id); },
-                                 [](DWORD) {}};
+bool g_disableNow = true, g_enableNow = true;  // whether Windows changes the bus device at once
+bool ApplyDisable(const char *id)
+{
+    g_applyBus.push_back(std::string("disable ") + id);
+    return g_disableNow;
+}
+bool ApplyEnable(const char *id)
+{
+    g_applyBus.push_back(std::string("enable ") + id);
+    return g_enableNow;
+}
+const BusRestartApi kApplyBus = {ApplyDisable, ApplyEnable, [](DWORD) {}};
 
 TEST_F(ConfigPageTest, EditedPortMarksThePageAndIsCheckedForItsRange)
 {
@@ -294,8 +304,9 @@ BOOL WINAPI NoteOpenHandles(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA
 // before the bus device is disabled, and the page shows it idle.
 TEST_F(SearchTest, BusDeviceGoesOnlyAfterTheDebugReaderClosedItsHandle)
 {
+    // No frame, and each port done after one complete reply (no 400 ms of silence).
     for (int n : {21, 22, 23})
-        Mode(n, "silent");
+        Mode(n, "frame 00");
     const DeviceApi handleDevices = {kRecordingDevices.SetClassInstallParams, NoteOpenHandles, nullptr};
     SetDeviceApi(&handleDevices);
     const struct {
@@ -375,6 +386,154 @@ TEST_F(SearchTest, DeviceChangeThatWaitsForARestartCountsAsFailed)
         SetDeviceApi(nullptr);
     }
     EXPECT_TRUE(DisableDevices("root\\NoSuchBus")) << "no such device: nothing failed";
+}
+
+// Find and "Disable Driver" go on only when the debug page's reader has let
+// go of the driver and Windows stopped the bus device at once; otherwise
+// they change nothing, search nothing and say why.
+const wchar_t kDriverInUse[] =
+    L"The debug page is still reading from the touch driver, so it cannot be stopped now. Please try again in a moment.";
+const wchar_t kNotStopped[] =
+    L"Windows cannot stop the touch driver now. Nothing was changed; restart the computer and try again.";
+
+// Windows puts off the disable (the driver has handles open) but enables at once.
+BOOL WINAPI DisablePutOff(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
+{
+    params->Flags = !g_devices.calls.empty() && g_devices.calls.back().state == DICS_DISABLE ? DI_NEEDRESTART : 0;
+    return TRUE;
+}
+
+TEST_F(SearchTest, NoSearchWhileTheDriverCannotBeStopped)
+{
+    Mode(21, "frame 41");
+    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
+                              DisablePutOff};
+    for (bool readerHolds : {true, false}) {
+        SCOPED_TRACE(readerHolds ? "reader will not end" : "disable put off");
+        ASSERT_TRUE(sim.Reset());
+        SetDeviceApi(readerHolds ? &kRecordingDevices : &putOff);
+        CplHost host(CPlAppletWithCtrl);
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        HoldCtrl(SheetThread(session.sheet()), false);
+        if (readerHolds) {
+            // The driver holds the reader's requests and never ends their cancel.
+            ASSERT_TRUE(debug_sim::SetEventWait(true));
+            ASSERT_TRUE(sim.SetCancelDelay(SIM_CANCEL_NEVER));
+            ASSERT_TRUE(OpenDebugPage(session));
+        }
+        for (UINT button : {IDC_FIND, IDC_DISABLE_DRIVER}) {
+            SCOPED_TRACE(button == IDC_FIND ? "Find" : "Disable Driver");
+            if (readerHolds) {
+                ASSERT_TRUE(session.SelectPage(L"Debug Touch"));
+                session.Click(IDC_DEBUG_START);
+                // A request whose cancel never ends no longer counts as held.
+                ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 3000));
+            }
+            ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+            g_devices = DeviceLog();
+            BoxAnswerer boxes;
+            session.Click(button);
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, readerHolds ? kDriverInUse : kNotStopped);
+            // Untouched, or a disable put off taken back.
+            const std::vector<DWORD> bus = {DICS_DISABLE, DICS_ENABLE};
+            EXPECT_EQ(BusStates(), readerHolds ? std::vector<DWORD>() : bus);
+            EXPECT_EQ(ParameterValue("COMPortX"), 1) << "no search";
+            std::string id;
+            EXPECT_FALSE(ReadString(kParams, "HwId", &id));
+            EXPECT_EQ(session.Text(IDC_COM_PORT), L"1");
+        }
+        EXPECT_TRUE(session.Close(false));
+        ASSERT_TRUE(sim.Reset());  // ends the held requests
+    }
+}
+
+// Windows stops the bus device for the search but puts off starting it
+// again: the search's own message follows the one that says so.
+BOOL WINAPI EnablePutOff(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
+{
+    params->Flags = !g_devices.calls.empty() && g_devices.calls.back().state == DICS_ENABLE ? DI_NEEDRESTART : 0;
+    return TRUE;
+}
+
+TEST_F(SearchTest, DriverNotStartedAgainAfterTheSearchIsReported)
+{
+    Mode(21, "frame 41");
+    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
+                              EnablePutOff};
+    SetDeviceApi(&putOff);
+    CplHost host(CPlApplet);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+    BoxAnswerer boxes;
+    PostMessageW(session.Page(), WM_COMMAND, MAKEWPARAM(IDC_FIND, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(session.Control(IDC_FIND)));
+    EXPECT_TRUE(session.WaitForEnd(15000));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"Windows cannot start the touch driver again now. Touch works again after a restart of the computer.");
+    EXPECT_EQ(boxes.Boxes()[1].text, L"A touch frame was found. Please start the Touch Configuration Program again.");
+    EXPECT_EQ(ParameterValue("COMPortX"), 21);
+    EXPECT_EQ(BusStates(), (std::vector<DWORD>{DICS_DISABLE, DICS_ENABLE}));
+}
+
+// Apply with a changed port restarts the bus device only after the reader
+// has let go, and says so when the restart cannot happen now; the next save
+// tries again.
+TEST_F(SearchTest, PortChangeSaysWhenTheRestartIsPutOff)
+{
+    const wchar_t kPutOff[] = L"The COM port is saved, but the touch driver cannot be restarted now. It uses the new "
+                              L"port after a restart of the computer.";
+    const std::vector<std::string> restart = {"disable root\\Olbrec", "enable root\\Olbrec"};
+    const struct {
+        const char *name;
+        bool readerHolds, disableNow, enableNow;
+        bool message;
+    } cases[] = {
+        {"restarted", false, true, true, false},
+        {"disable put off", false, false, true, true},
+        {"enable put off", false, true, false, true},
+        {"reader will not end", true, true, true, true},
+    };
+    SetIsUserAdminForTest([] { return true; });
+    SetBusRestartForTest(&kApplyBus);
+    CplHost host(CPlApplet);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    PPConfig &config = Applet().currentSheet->m_config;
+    BYTE port = 4, loaded = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readerHolds) {
+            ASSERT_TRUE(debug_sim::SetEventWait(true));
+            ASSERT_TRUE(sim.SetCancelDelay(SIM_CANCEL_NEVER));
+            ASSERT_TRUE(OpenDebugPage(session));
+            session.Click(IDC_DEBUG_START);
+            ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 3000));
+        }
+        g_applyBus.clear();
+        g_disableNow = c.disableNow;
+        g_enableNow = c.enableNow;
+        BoxAnswerer boxes;
+        config.m_comPort = port;  // as the COM port field would
+        SendMessageW(session.sheet(), WM_COMMAND, ID_APPLY_NOW, 0);
+        EXPECT_EQ(ParameterValue("COMPortX"), port);
+        EXPECT_EQ(g_applyBus, c.readerHolds ? std::vector<std::string>() : restart);
+        ASSERT_EQ(boxes.Boxes().size(), c.message ? 1u : 0u);
+        if (c.message)
+            EXPECT_EQ(boxes.Boxes()[0].text, kPutOff);
+        else
+            loaded = port;
+        EXPECT_EQ(config.m_comPortLoaded, loaded) << "kept until a restart took effect, so the next save tries again";
+        ++port;
+    }
+    EXPECT_TRUE(session.Close(false));
+    ASSERT_TRUE(sim.Reset());
+    g_disableNow = g_enableNow = true;
+    SetBusRestartForTest(nullptr);
+    SetIsUserAdminForTest(nullptr);
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ LONG WINAPI RefusingSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const
 const RegistryWriteApi kRefusingRegistry = {RefusingOpen, RefusingSet};
 
 std::vector<std::string> g_bus;
-const BusRestartApi kRecordingBus = {[](const char *id) { g_bus.push_back(std::string("disable ") + id); },
-                                     [](const char *id) { g_bus.push_back(std::string("enable ") + id); },
+const BusRestartApi kRecordingBus = {[](const char *id) { g_bus.push_back(std::string("disable ") + id); return true; },
+                                     [](const char *id) { g_bus.push_back(std::string("enable ") + id); return true; },
                                      [](DWORD) {}};
 
 TEST_F(RightsTest, RefusedSaveSaysOnceThatItNeedsAnAdministrator)

@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         SetDetectSerialApi(nullptr);
+        SetPortDeadline(0);
         SetDeviceApi(nullptr);
         SetLogClock(nullptr);
         RemoveTestDevices();

@@ -7,10 +7,26 @@ InstallLog g_install;
 namespace {
 constexpr ULONG_PTR kStatusCancelled = 0xC0000120;  // what a cancelled request ends with
 
+// A call that does not return, as on a port whose driver never answers it.
+void Block(HANDLE port, const char *call)
+{
+    if (!port || port != g_serial.failHandle || g_serial.block != call)
+        return;
+    InterlockedIncrement(&g_serial.blocked);
+    Sleep(g_serial.blockMs);
+    InterlockedIncrement(&g_serial.unblocked);
+}
+
 HANDLE WINAPI Open(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how, DWORD flags,
                    HANDLE templ)
 {
     g_serial.opened.push_back(path);
+    g_serial.openedAt.push_back(GetTickCount());
+    if (g_serial.failPath == path && g_serial.block == "Open") {
+        InterlockedIncrement(&g_serial.blocked);
+        Sleep(g_serial.blockMs);
+        InterlockedIncrement(&g_serial.unblocked);
+    }
     if (g_serial.refuse == path) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -32,11 +48,13 @@ bool Failing(HANDLE port, const char *call)
 }
 BOOL WINAPI GetState(HANDLE port, LPDCB dcb)
 {
+    Block(port, "GetState");
     return Failing(port, "GetState") ? FALSE : GetCommState(port, dcb);
 }
 BOOL WINAPI SetState(HANDLE port, LPDCB dcb)
 {
     g_serial.states.push_back(*dcb);
+    Block(port, "SetState");
     return Failing(port, "SetState") ? FALSE : SetCommState(port, dcb);
 }
 BOOL WINAPI GetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts)
@@ -69,21 +87,43 @@ BOOL WINAPI Write(HANDLE port, LPCVOID bytes, DWORD size, LPDWORD count, LPOVERL
         return g_serial.hangs ? Pending(io) : FALSE;
     return WriteFile(port, bytes, size, count, io);
 }
-BOOL WINAPI Cancel(HANDLE port)
+BOOL WINAPI Cancel(HANDLE port, LPOVERLAPPED io)
 {
     if (!port || port != g_serial.failHandle)
-        return CancelIo(port);
+        return Win32SerialApi().Cancel(port, io);
     ++g_serial.cancels;
-    if (g_serial.hung != nullptr && g_serial.cancelCompletes) {
-        g_serial.hung->Internal = kStatusCancelled;
-        g_serial.hung->InternalHigh = 0;
-        SetEvent(g_serial.hung->hEvent);
-        g_serial.hung = nullptr;
+    g_serial.cancelled = io;
+    Block(port, "Cancel");
+    // Only the late request's own record ends it.
+    if (g_serial.hung != nullptr && g_serial.hung == io && g_serial.cancelCompletes) {
+        io->Internal = kStatusCancelled;
+        io->InternalHigh = 0;
+        SetEvent(io->hEvent);
     }
-    return CancelIo(port);
+    return Win32SerialApi().Cancel(port, io);
+}
+BOOL WINAPI ClearError(HANDLE port, LPDWORD errors, LPCOMSTAT status)
+{
+    Block(port, "ClearError");
+    return ClearCommError(port, errors, status);
+}
+BOOL WINAPI Purge(HANDLE port, DWORD flags)
+{
+    Block(port, "Purge");
+    return PurgeComm(port, flags);
+}
+HANDLE WINAPI StartThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stack, LPTHREAD_START_ROUTINE entry, LPVOID parameter,
+                          DWORD flags, LPDWORD id)
+{
+    if (++g_serial.threads == g_serial.refuseThreadFrom) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return CreateThread(sa, stack, entry, parameter, flags, id);
 }
 BOOL WINAPI Close(HANDLE handle)
 {
+    Block(handle, "Close");
     // The next port may get the same handle value.
     if (handle && handle == g_serial.failHandle) {
         g_serial.failHandle = nullptr;
@@ -149,8 +189,8 @@ BOOL WINAPI Delete(LPCSTR path)
 }
 }
 
-const SerialApi kRecordingSerial = {Open,           GetState,  SetState, GetTimeouts, SetTimeouts,
-                                    ClearCommError, PurgeComm, Read,     Write,       GetOverlappedResult,
-                                    Cancel,         Close};
+const SerialApi kRecordingSerial = {Open,       GetState, SetState, GetTimeouts, SetTimeouts,
+                                    ClearError, Purge,    Read,     Write,       GetOverlappedResult,
+                                    Cancel,     Close,    StartThread};
 const DeviceApi kRecordingDevices = {SetParams, CallInstaller, nullptr};
 const InstallApi kRecordingInstall = {Update, Copy, Delete};

@@ -11,6 +11,7 @@
 
 struct SerialLog {
     std::vector<std::string> opened;   // every path asked to open
+    std::vector<DWORD> openedAt;       // tick count of each of them
     std::vector<DCB> states;           // every SetCommState
     std::vector<COMMTIMEOUTS> timeouts;  // every SetCommTimeouts
     std::string refuse;                // a path whose open fails as if held elsewhere
@@ -24,9 +25,19 @@ struct SerialLog {
     // Instead of failing, "Read" or "Write" is left pending for good, as by
     // a driver whose hardware went away; its cancel completes or not.
     bool hangs = false, cancelCompletes = true;
-    LPOVERLAPPED hung = nullptr;
+    LPOVERLAPPED hung = nullptr;       // the record of the request left pending
     int cancels = 0;                   // cancels on that port
+    LPOVERLAPPED cancelled = nullptr;  // the record the last cancel named
     DWORD hungAt = 0, failClosedAt = 0;  // tick counts: the request left pending, the port closed
+    // On that port (for "Open": that path), the call named `block` ("Open",
+    // "GetState", "SetState", "Cancel", "ClearError", "Purge", "Close") does
+    // not return for `blockMs` (INFINITE: never, the thread stays until the
+    // process ends), then goes on as usual.
+    std::string block;
+    DWORD blockMs = INFINITE;
+    volatile LONG blocked = 0, unblocked = 0;  // calls that began and ended blocking
+    int refuseThreadFrom = 0;          // the n-th port's thread (1-based) cannot be started; 0: none
+    int threads = 0;
 };
 extern SerialLog g_serial;
 extern const SerialApi kRecordingSerial;

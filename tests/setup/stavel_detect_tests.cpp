@@ -1,5 +1,6 @@
 // Detect end to end against simulated frames on pty-backed COM ports.
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include "frame_fixture.h"
 #include "stavel.h"
@@ -188,54 +189,172 @@ INSTANTIATE_TEST_SUITE_P(
                       PortFailure{"Read", 1, "ERROR: ReadChar: ReadFile failed!", 2, 2},
                       PortFailure{"Write", 1, "ERROR: Write: WriteFile failed!", 2, 0}));
 
-// A write or read that the port's driver never completes (its adapter gone):
-// cancelled past its bound, the port failed with one line, the next port
-// tried, and the bus device enabled again.
-struct StuckRequest {
-    const char *call;
+// A port whose driver never answers one of the calls on it (its adapter
+// gone, a Bluetooth port reaching for its device): a write or read left
+// pending is cancelled past its bound on the port's own thread; any call
+// that does not return at all makes the port miss its deadline. Either way
+// the port fails with one line, the next port is tried and holds the frame,
+// the port after it is never opened, and the bus device is enabled again.
+constexpr DWORD kTestDeadlineMs = 600;
+const char kGivenUp[] = "ERROR: CheckPort: \\\\.\\COM21: not done within 600 ms, port given up!";
+
+struct StuckPort {
+    const char *name;
+    const char *pending;  // "Write" or "Read" left pending for good, or nullptr
     bool cancelCompletes;
+    const char *block;    // a call that never returns, or nullptr
     const char *logged;
-    size_t queries;     // what the frame behind the port received
-    DWORD portTimeout;  // the request's own port timeout (ms)
+    size_t queries;       // what the frame behind the port received
 };
-void PrintTo(const StuckRequest &s, std::ostream *os)
-{
-    *os << s.call << (s.cancelCompletes ? ", cancel completes" : ", cancel never completes");
-}
+void PrintTo(const StuckPort &s, std::ostream *os) { *os << s.name; }
 
-class StuckRequestTest : public FrameTest, public ::testing::WithParamInterface<StuckRequest> {};
+class StuckPortTest : public FrameTest, public ::testing::WithParamInterface<StuckPort> {};
 
-TEST_P(StuckRequestTest, IsCancelledAndThePortFails)
+TEST_P(StuckPortTest, FailsWithinTheDeadlineAndTheSearchGoesOn)
 {
-    const StuckRequest &s = GetParam();
+    const StuckPort &s = GetParam();
+    SetPortDeadline(kTestDeadlineMs);
     AddBusDevice();
-    FirstOfTwoFramesFailing(s.call);
-    g_serial.hangs = true;
+    FirstOfTwoFramesFailing(s.pending ? s.pending : "");
+    AddPort("COM23");
+    Mode(23, "frame 42");
+    g_serial.hangs = s.pending != nullptr;
     g_serial.cancelCompletes = s.cancelCompletes;
+    if (s.block)
+        g_serial.block = s.block;
     RunDetect();
+
     EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
-    EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "32");
+    EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "32") << "nothing of the failed port counts";
+    DWORD stored = 0;
+    EXPECT_TRUE(ReadDword(kParams, "COMPortX", &stored));
+    EXPECT_EQ(stored, 22u);
     std::vector<std::string> log = LogEntries();
-    EXPECT_EQ(std::count(log.begin(), log.end(), s.logged), 1);
-    EXPECT_EQ(Queries(21), s.queries) << "no second attempt on a failed port";
-    EXPECT_EQ(g_serial.cancels, 1);
-    EXPECT_EQ(g_serial.failOpened, 1);
-    EXPECT_EQ(g_serial.failClosed, 1);
-    // From the stuck request to the port's close: past the port timeout, within 2 s.
-    DWORD held = g_serial.failClosedAt - g_serial.hungAt;
-    EXPECT_GE(held, s.portTimeout);
-    EXPECT_LE(held, 2000u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), s.logged), 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(Queries(21), s.queries);
+    EXPECT_EQ(Queries(23), 0u);
+    EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("COM21"), Dev("COM22")}));
+    // From the failed port's open to the next port's: within the deadline,
+    // and the whole deadline only for a call that never returned.
+    ASSERT_EQ(g_serial.openedAt.size(), 2u);
+    DWORD held = g_serial.openedAt[1] - g_serial.openedAt[0];
+    EXPECT_LE(held, kTestDeadlineMs + 200);
+    if (s.block)
+        EXPECT_GE(held, kTestDeadlineMs - 20);
+    else
+        EXPECT_EQ(g_serial.failClosed, 1) << "the port's own thread closed it";
+    if (s.pending) {
+        EXPECT_EQ(g_serial.cancels, 1);
+        EXPECT_EQ(g_serial.cancelled, g_serial.hung) << "the late request itself is cancelled";
+    }
     ASSERT_FALSE(g_devices.calls.empty());
     EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Requests, StuckRequestTest,
-    ::testing::Values(StuckRequest{"Write", true, "ERROR: Write: No answer in time, request cancelled!", 0, 80},
-                      StuckRequest{"Write", false, "ERROR: Write: No answer in time, cancel not completed!", 0, 80},
-                      StuckRequest{"Read", true, "ERROR: ReadChar: No answer in time, request cancelled!", 1, 100},
-                      StuckRequest{"Read", false, "ERROR: ReadChar: No answer in time, cancel not completed!", 1,
-                                   100}));
+    Steps, StuckPortTest,
+    ::testing::Values(
+        StuckPort{"open", nullptr, true, "Open", kGivenUp, 0},
+        StuckPort{"settings", nullptr, true, "SetState", kGivenUp, 0},
+        StuckPort{"write, cancel completes", "Write", true, nullptr,
+                  "ERROR: Write: No answer in time, request cancelled!", 0},
+        StuckPort{"write, cancel never completes", "Write", false, nullptr,
+                  "ERROR: Write: No answer in time, cancel not completed!", 0},
+        StuckPort{"read, cancel completes", "Read", true, nullptr,
+                  "ERROR: ReadChar: No answer in time, request cancelled!", 1},
+        StuckPort{"read, cancel never completes", "Read", false, nullptr,
+                  "ERROR: ReadChar: No answer in time, cancel not completed!", 1},
+        StuckPort{"cancel never returns", "Write", false, "Cancel", kGivenUp, 0},
+        StuckPort{"clear", nullptr, true, "ClearError", kGivenUp, 0},
+        StuckPort{"purge", nullptr, true, "Purge", kGivenUp, 0},
+        // The frame behind it answered, but the port was not done in time.
+        StuckPort{"close", nullptr, true, "Close", kGivenUp, 1}),
+    [](const ::testing::TestParamInfo<StuckPort> &info) {
+        std::string name;
+        for (const char *c = info.param.name; *c; ++c)
+            name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+// A port's thread that ends long after its deadline, having found a frame
+// meanwhile: the run has gone on without it, and what it finishes changes
+// neither the result, the stored port nor the log.
+TEST_F(FrameTest, PortThatEndsPastItsDeadlineChangesNothing)
+{
+    SetPortDeadline(kTestDeadlineMs);
+    FirstOfTwoFramesFailing("");
+    g_serial.block = "Close";
+    g_serial.blockMs = kTestDeadlineMs + 300;
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
+    std::vector<std::string> log = LogEntries();
+    EXPECT_TRUE(Logged(kGivenUp));
+    DWORD start = GetTickCount();
+    while (g_serial.failClosed == 0 && GetTickCount() - start < 3000)
+        Sleep(20);
+    ASSERT_EQ(g_serial.failClosed, 1) << "the port's thread ends after all";
+    Sleep(100);
+    EXPECT_EQ(LogEntries(), log);
+    EXPECT_EQ(DetectedPort, 22u);
+    EXPECT_EQ(DetectedFrameType, 32u);
+    DWORD stored = 0;
+    EXPECT_TRUE(ReadDword(kParams, "COMPortX", &stored));
+    EXPECT_EQ(stored, 22u);
+}
+
+// A run that cannot try every port (no thread for the next one) ends without
+// an answer and leaves the port stored earlier as it was.
+TEST_F(FrameTest, RunEndedEarlyKeepsTheStoredPort)
+{
+    AddBusDevice();
+    AddPort("COM21");
+    AddPort("COM22");
+    Mode(21, "silent");
+    Mode(22, "frame 41");
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kParams, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+    DWORD old = 7;
+    RegSetValueExA(key, "COMPortX", 0, REG_DWORD, reinterpret_cast<BYTE *>(&old), sizeof old);
+    RegCloseKey(key);
+    g_serial.refuseThreadFrom = 2;
+    RunDetect();
+    DWORD port = 0;
+    EXPECT_TRUE(ReadDword(kParams, "COMPortX", &port));
+    EXPECT_EQ(port, 7u);
+    std::string id;
+    EXPECT_FALSE(ReadString(kParams, "HwId", &id));
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "");
+    EXPECT_TRUE(Logged("ERROR: InternalDetect: CreateThread failed!"));
+    EXPECT_TRUE(Logged("ERROR: Detect: InternalDetect: failed."));
+    EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("COM21")}));
+    ASSERT_FALSE(g_devices.calls.empty());
+    EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
+}
+
+// Windows changes the bus device only at the next restart: touch stays dead
+// until then, which the log says in a line of its own.
+BOOL WINAPI RestartNeeded(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
+{
+    params->Flags = DI_NEEDRESTART;
+    return TRUE;
+}
+
+TEST_F(FrameTest, BusDeviceNotRunningAgainIsLogged)
+{
+    AddBusDevice();
+    AddPort("COM21");
+    Mode(21, "frame 41");
+    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
+                              RestartNeeded};
+    SetDeviceApi(&putOff);
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "21");
+    std::vector<std::string> log = LogEntries();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "ERROR: Detect: EnableDevices failed: the touch driver is not running again.");
+    ASSERT_EQ(g_devices.calls.size(), 2u);
+    EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
+}
 
 TEST_F(FrameTest, PortWithoutDeviceBehindIsSkipped)
 {
@@ -274,6 +393,8 @@ TEST_F(FrameTest, TwoDigitPortNumber)
 
 TEST_F(FrameTest, ShorterListReplacesALongerOne)
 {
+    for (int n : {21, 22, 23})
+        Mode(n, "frame 00");  // no frame, and done after one reply
     AddPort("COM21");
     AddPort("COM22");
     RunDetect();

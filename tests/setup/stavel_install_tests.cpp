@@ -399,6 +399,42 @@ TEST_F(InstallTest, DeviceThatCannotBeRemovedIsLogged)
                             }));
 }
 
+// A device that goes away while the devices are walked (an adapter pulled
+// out) is skipped with its line: the walk goes on to the bus device after it,
+// so that the bus device is enabled again.
+std::vector<std::string> g_walked;
+DWORD NoteAndPullTheOthers(HDEVINFO set, PSP_DEVINFO_DATA device, void *state)
+{
+    char id[256] = "";
+    SetupDiGetDeviceInstanceIdA(set, device, id, sizeof id, nullptr);
+    g_walked.push_back(id);
+    if (g_walked.size() == 1)
+        RemoveDevices([](const std::vector<std::string> &ids, const std::string &) {
+            return ids == std::vector<std::string>{"ROOT\\OLBREC"};
+        });
+    return ChangeDeviceState(set, device, state);
+}
+
+TEST_F(InstallTest, DeviceThatGoesDuringTheWalkIsSkipped)
+{
+    std::string first = AddDevice({kBusId});
+    for (int i = 0; i < 3; ++i)
+        AddDevice({"ROOT\\OLBREC"});  // another case: not the bus, and gone once the walk has begun
+    std::string last = AddDevice({kBusId});
+    SetDevicesLog(WriteLog);
+    g_walked.clear();
+    DWORD enable = DEVICE_ENABLE;
+    EXPECT_EQ(EnumDev(NoteAndPullTheOthers, &enable, true, kBusId), 0u);
+    SetDevicesLog(nullptr);
+    EXPECT_EQ(g_walked, (std::vector<std::string>{first, last}));
+    std::vector<std::string> log = LogEntries();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ERROR: EnumDev: GetDeviceRegistryProperty"), 3)
+        << ::testing::PrintToString(log);
+    ASSERT_EQ(g_devices.calls.size(), 2u);
+    for (const DeviceCall &call : g_devices.calls)
+        EXPECT_EQ(call.state, static_cast<DWORD>(DICS_ENABLE));
+}
+
 // The shipped library, without any seam: install on a fresh system, then remove.
 TEST_F(InstallTest, ShippedLibraryInstallsAndRemoves)
 {
