@@ -4,7 +4,9 @@
 // watched by system-wide low-level hooks; the window itself ignores it.
 // The driver requests run on a worker thread in their order, and the window
 // hears back when one is done: the hooks are served on this thread, and a
-// slow driver must not hold up input.
+// slow driver must not hold up input. For the same reason nothing here waits
+// on another program: the hooks post their close request, and the display
+// power commands reach other windows without a wait.
 #include "MfcSaver.h"
 
 #include "backlight_worker.h"
@@ -125,10 +127,7 @@ void CMfcSaver::OnTimer(UINT id)
             return;
         CoverWithWindow(m_hWnd, CoverRectangle());
         if (m_bDisplayOff)
-            BroadcastDisplayPower(kDisplayOff);  // our own close request that follows is ignored
-        // Input handled during the broadcast may have ended the saver.
-        if (m_bClosing)
-            return;
+            SendDisplayPower(m_hWnd, kDisplayOff);  // our own close request that follows is ignored
         // The worker settles after the request and then lets OnSwitchedOff paint.
         Request(kIntensityOff, kSettleAfterSwitchOffMs, kSwitchedOffMessage);
         break;
@@ -178,9 +177,12 @@ void CMfcSaver::OnClose()
     ::KillTimer(m_hWnd, TimerSwitchOff);
     ::KillTimer(m_hWnd, TimerInvert);
     ::KillTimer(m_hWnd, TimerDark);
+    // The screen and the backlight come back first; whatever is sent after
+    // this cannot keep the user from them.
+    HideFromScreen(m_hWnd);
     QueueRestore();
     if (m_bDisplayOff)
-        BroadcastDisplayPower(kDisplayOn);
+        SendDisplayPower(m_hWnd, kDisplayOn);
     Default();  // the framework destroys the window and asks the program to quit with 0
     RemoveHooks();
 }
@@ -228,14 +230,24 @@ void CMfcSaver::RemoveHooks()
     }
 }
 
+void CMfcSaver::AskToClose()
+{
+    // Posted: the close sends to other programs, and a hook call must never
+    // wait on them (Windows drops a hook that answers late, and every input
+    // event of the session waits for it meanwhile).
+    if (!m_bClosing && m_hWnd != nullptr)
+        ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+}
+
 LRESULT CALLBACK CMfcSaver::MouseHookProc(int code, WPARAM message, LPARAM info)
 {
     CMfcSaver *saver = g_hookedSaver;
-    if (saver != nullptr &&
-        MouseEventCloses(code, static_cast<UINT>(message), saver->m_nPhase, saver->m_bMouseMoveStops != 0)) {
-        // Handled at once on this thread; the phase is read afterwards.
-        ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
-        if (PhaseSwallowsInput(saver->m_nPhase))
+    if (saver != nullptr) {
+        HookDecision decision =
+            DecideMouseEvent(code, static_cast<UINT>(message), saver->m_nPhase, saver->m_bMouseMoveStops != 0);
+        if (decision.close)
+            saver->AskToClose();
+        if (decision.swallow)
             return -1;
     }
     return CallNextHookEx(g_mouseHook, code, message, info);
@@ -244,9 +256,11 @@ LRESULT CALLBACK CMfcSaver::MouseHookProc(int code, WPARAM message, LPARAM info)
 LRESULT CALLBACK CMfcSaver::KeyboardHookProc(int code, WPARAM message, LPARAM info)
 {
     CMfcSaver *saver = g_hookedSaver;
-    if (saver != nullptr && KeyEventCloses(code, static_cast<UINT>(message))) {
-        ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
-        if (PhaseSwallowsInput(saver->m_nPhase))
+    if (saver != nullptr) {
+        HookDecision decision = DecideKeyEvent(code, static_cast<UINT>(message), saver->m_nPhase);
+        if (decision.close)
+            saver->AskToClose();
+        if (decision.swallow)
             return -1;
     }
     return CallNextHookEx(g_keyboardHook, code, message, info);
