@@ -45,8 +45,6 @@ public:
 
 private:
     void RemoveHooks();
-    // The hooks' close request, handled once the hook call has returned.
-    void AskToClose();
     // Queues one request for the worker; `doneMessage` comes back after it and its settling.
     static void Request(BYTE intensity, DWORD settleMs, UINT doneMessage);
     static void QueueRestore();

@@ -5,7 +5,7 @@
 // The driver requests run on a worker thread in their order, and the window
 // hears back when one is done: the hooks are served on this thread, and a
 // slow driver must not hold up input. For the same reason nothing here waits
-// on another program: the hooks post their close request, and the display
+// on another program: closing runs inside the hooks' calls, and the display
 // power commands reach other windows without a wait.
 #include "MfcSaver.h"
 
@@ -177,8 +177,8 @@ void CMfcSaver::OnClose()
     ::KillTimer(m_hWnd, TimerSwitchOff);
     ::KillTimer(m_hWnd, TimerInvert);
     ::KillTimer(m_hWnd, TimerDark);
-    // The screen and the backlight come back first; whatever is sent after
-    // this cannot keep the user from them.
+    // This runs inside the hooks' calls: nothing here may wait on another
+    // program. The screen and the backlight come back first.
     HideFromScreen(m_hWnd);
     QueueRestore();
     if (m_bDisplayOff)
@@ -230,24 +230,17 @@ void CMfcSaver::RemoveHooks()
     }
 }
 
-void CMfcSaver::AskToClose()
-{
-    // Posted: the close sends to other programs, and a hook call must never
-    // wait on them (Windows drops a hook that answers late, and every input
-    // event of the session waits for it meanwhile).
-    if (!m_bClosing && m_hWnd != nullptr)
-        ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-}
-
 LRESULT CALLBACK CMfcSaver::MouseHookProc(int code, WPARAM message, LPARAM info)
 {
     CMfcSaver *saver = g_hookedSaver;
-    if (saver != nullptr) {
-        HookDecision decision =
-            DecideMouseEvent(code, static_cast<UINT>(message), saver->m_nPhase, saver->m_bMouseMoveStops != 0);
-        if (decision.close)
-            saver->AskToClose();
-        if (decision.swallow)
+    if (saver != nullptr &&
+        MouseEventCloses(code, static_cast<UINT>(message), saver->m_nPhase, saver->m_bMouseMoveStops != 0)) {
+        // Handled at once on this thread, before the event goes on: while the
+        // saver only dims, its window has the keyboard until it is gone, and
+        // the ending event belongs to the window below. Closing waits on no
+        // other program (OnClose). The phase is read afterwards.
+        ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
+        if (PhaseSwallowsInput(saver->m_nPhase))
             return -1;
     }
     return CallNextHookEx(g_mouseHook, code, message, info);
@@ -256,11 +249,9 @@ LRESULT CALLBACK CMfcSaver::MouseHookProc(int code, WPARAM message, LPARAM info)
 LRESULT CALLBACK CMfcSaver::KeyboardHookProc(int code, WPARAM message, LPARAM info)
 {
     CMfcSaver *saver = g_hookedSaver;
-    if (saver != nullptr) {
-        HookDecision decision = DecideKeyEvent(code, static_cast<UINT>(message), saver->m_nPhase);
-        if (decision.close)
-            saver->AskToClose();
-        if (decision.swallow)
+    if (saver != nullptr && KeyEventCloses(code, static_cast<UINT>(message))) {
+        ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
+        if (PhaseSwallowsInput(saver->m_nPhase))
             return -1;
     }
     return CallNextHookEx(g_keyboardHook, code, message, info);

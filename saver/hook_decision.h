@@ -8,13 +8,13 @@ struct HookDecision {
 };
 
 // `code` and `message` as the low-level mouse hook receives them; `phase` is
-// the saver's phase when the event comes (the close request is posted, so it
-// has not changed anything yet).
+// the one read after the close request was handled.
 HookDecision DecideMouseEvent(int code, unsigned message, int phase, bool mouseMoveStops);
 
 // `code` and `message` as the low-level keyboard hook receives them.
 HookDecision DecideKeyEvent(int code, unsigned message, int phase);
 
-// Whether the event closes the saver (the first half of the decision).
+// Whether the event closes the saver (the part of the decision taken before
+// the close request, so the swallow can use the phase read afterwards).
 bool MouseEventCloses(int code, unsigned message, int phase, bool mouseMoveStops);
 bool KeyEventCloses(int code, unsigned message);

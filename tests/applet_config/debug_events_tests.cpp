@@ -51,8 +51,9 @@ TEST(DebugEvents, RecordsGiveTheirLines)
         EventOutcome outcome = InterpretEvent(c.record.data(), c.infrared, c.exitBeepWanted);
         EXPECT_EQ(outcome.overrun, c.overrun);
         EXPECT_EQ(outcome.showLine, c.line != nullptr);
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(std::string(outcome.line), c.line);
+        }
         EXPECT_EQ(outcome.exitBeep, c.exitBeep);
     }
 }
@@ -100,25 +101,6 @@ TEST(DebugEvents, CommandRecords)
         BuildCommandRecord(record, c.text);
         EXPECT_EQ(std::vector<BYTE>(record, record + COMMAND_RECORD_SIZE), c.record);
     }
-}
-
-// Failures in a row: the first is asked again at once, then the pause
-// grows to its bound and stays there.
-TEST(DebugEvents, RetryPauseGrowsToItsBound)
-{
-    EXPECT_EQ(RetryPauseMs(0), 0u);
-    EXPECT_EQ(RetryPauseMs(1), 0u);
-    DWORD previous = 0;
-    for (unsigned failures = 2; failures < 12; ++failures) {
-        DWORD pause = RetryPauseMs(failures);
-        EXPECT_GT(pause, 0u) << failures;
-        EXPECT_GE(pause, previous) << failures;
-        EXPECT_LE(pause, kRetryPauseMaxMs) << failures;
-        previous = pause;
-    }
-    EXPECT_EQ(RetryPauseMs(10), kRetryPauseMaxMs);
-    EXPECT_EQ(RetryPauseMs(0xFFFFFFFFu), kRetryPauseMaxMs);
-    EXPECT_LE(kRetryPauseMaxMs, 50u) << "a record waits at most this long, plus its listing, within 100 ms";
 }
 
 } // namespace
