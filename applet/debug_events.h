@@ -52,7 +52,7 @@ bool IsDeviceLost(DWORD error);
 
 // The longest pause between two requests that keep failing: a record the
 // driver has is still listed within a tenth of a second.
-constexpr DWORD kRetryPauseMaxMs = 50;
+constexpr DWORD kRetryPauseMaxMs = 30;
 // Pure: the pause before the next request after `failures` failed ones in an
 // unbroken run. Which error a driver gives for "no event now" is not known,
 // so every failure counts: the first is asked again at once, a run of them

@@ -196,9 +196,9 @@ TEST_F(ReaderLossTest, DriverFailingEveryRequestNeitherSpinsNorFlickers)
         std::printf("[ %s ] %lu ms: %u requests, process used %.0f ms of processor time (%.2f %%)\n", c.name, span,
                     static_cast<unsigned>(requests), cpu, 100.0 * cpu / span);
         EXPECT_LT(cpu, span * 0.02) << "under 2 % of a core";
-        // At most one request every few hundredths of a second (the journal
-        // keeps 256 entries; a spin fills it).
-        EXPECT_LE(requests, span / 25) << "the reader spins";
+        // Some tens of requests a second at most (the journal keeps 256
+        // entries; a spin fills it at once).
+        EXPECT_LE(requests, span / 15) << "the reader spins";
         EXPECT_GE(requests, 1u);
         if (c.lost)
             lines.push_back(kLost);

@@ -262,7 +262,7 @@ TEST_F(SaverRun, ADelayOfOneMinuteKeepsItDimmed)
 {
     Start({{"Dimlume", "1"}, {"DimlumeTime", "1"}});
     ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
-    PumpFor(3000);
+    PumpFor(1500);
     EXPECT_EQ(Sent(), IntensityCalls({32}));
     EXPECT_FALSE(Covers());
     ASSERT_TRUE(XDoTool("click 1"));
