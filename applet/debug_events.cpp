@@ -90,8 +90,10 @@ bool IsDeviceLost(DWORD error)
     static const DWORD kLost[] = {
         2,     // ERROR_FILE_NOT_FOUND: the device name is gone
         3,     // ERROR_PATH_NOT_FOUND
+        5,     // ERROR_ACCESS_DENIED: STATUS_DELETE_PENDING, the device is being removed
         6,     // ERROR_INVALID_HANDLE
         21,    // ERROR_NOT_READY
+        22,    // ERROR_BAD_COMMAND: STATUS_INVALID_DEVICE_STATE, the device was stopped
         55,    // ERROR_DEV_NOT_EXIST: a removed device
         433,   // ERROR_NO_SUCH_DEVICE
         1167,  // ERROR_DEVICE_NOT_CONNECTED
@@ -102,4 +104,17 @@ bool IsDeviceLost(DWORD error)
         if (error == lost)
             return true;
     return false;
+}
+
+DWORD RetryPauseMs(unsigned failures)
+{
+    if (failures < 2)
+        return 0;
+    // 1, 2, 4 ... ms: a driver that fails while a record is on its way is
+    // asked again soon, one that keeps failing costs next to nothing.
+    unsigned shift = failures - 2;
+    if (shift >= 6)
+        return kRetryPauseMaxMs;
+    DWORD pause = 1u << shift;
+    return pause < kRetryPauseMaxMs ? pause : kRetryPauseMaxMs;
 }

@@ -46,9 +46,18 @@ struct EventOutcome {
 EventOutcome InterpretEvent(const BYTE *record, bool infrared, bool exitBeepWanted);
 
 // Pure: whether a failed event request's error says that the device went
-// away (removed, stopped, its handle dead), rather than the driver's "no
-// event now", which is asked again at once.
+// away (removed, being removed, stopped, its handle dead). Any other failure
+// is asked again (RetryPauseMs).
 bool IsDeviceLost(DWORD error);
+
+// The longest pause between two requests that keep failing: a record the
+// driver has is still listed within a tenth of a second.
+constexpr DWORD kRetryPauseMaxMs = 30;
+// Pure: the pause before the next request after `failures` failed ones in an
+// unbroken run. Which error a driver gives for "no event now" is not known,
+// so every failure counts: the first is asked again at once, a run of them
+// slows to one request every kRetryPauseMaxMs, and a success starts anew.
+DWORD RetryPauseMs(unsigned failures);
 
 // Pure: 0x1B 0x40, the text (at most COMMAND_TEXT_MAX characters), 0xFF,
 // cut to 17 bytes and padded with zeros.

@@ -65,8 +65,10 @@ Read Outcome(BOOL ok, DWORD returned, DWORD size)
 // touch; a record that came with the stop is kept. After the cancel the
 // reader waits for the request's end however long the driver takes: the
 // page no longer waits for it, and the record and OVERLAPPED stay ours
-// until then. The 9x device is asked as before, synchronously.
-Read ReadEvent(HANDLE device, DWORD code, BYTE *record, DWORD size, OVERLAPPED *pending, DebugThreadBlock *block)
+// until then. The 9x device is asked as before, synchronously. A request
+// the driver holds has not failed: `backDue`, when set, is listed then.
+Read ReadEvent(HANDLE device, DWORD code, BYTE *record, DWORD size, OVERLAPPED *pending, DebugThreadBlock *block,
+               bool *backDue)
 {
     DWORD returned = 0;
     if (!pending) {
@@ -78,6 +80,10 @@ Read ReadEvent(HANDLE device, DWORD code, BYTE *record, DWORD size, OVERLAPPED *
         return Outcome(TRUE, returned, size);
     if (::GetLastError() != ERROR_IO_PENDING)
         return Outcome(FALSE, 0, size);
+    if (*backDue) {
+        *backDue = false;
+        Queue(block, DebugLine::Back, nullptr);
+    }
     HANDLE waits[3] = {pending->hEvent, block->handOver->stop, block->handOver->memoryBox};
     for (;;) {
         DWORD woke = ::WaitForMultipleObjects(3, waits, FALSE, INFINITE);
@@ -104,28 +110,35 @@ struct Device {
     }
 };
 
-// After the device went away: tries to open it again every kReopenPauseMs
-// until it opens or the reader is stopped (INVALID_HANDLE_VALUE then).
-// Boxes asked meanwhile are shown.
-HANDLE Reopen(const Device &device, DebugThreadBlock *block)
+// Waits `ms` (0: not at all) unless told to stop first; boxes asked
+// meanwhile are shown. False once the reader is to end.
+bool Pause(DebugThreadBlock *block, DWORD ms)
 {
+    if (ms == 0)
+        return block->run != 0;
     HANDLE waits[2] = {block->handOver->stop, block->handOver->memoryBox};
-    DWORD pauseFrom = ::GetTickCount();
-    while (block->run) {
-        DWORD waited = ::GetTickCount() - pauseFrom;
-        DWORD left = waited < kReopenPauseMs ? kReopenPauseMs - waited : 0;
+    DWORD from = ::GetTickCount();
+    for (;;) {
+        DWORD waited = ::GetTickCount() - from;
+        DWORD left = waited < ms ? ms - waited : 0;
         DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, left);
         if (woke == WAIT_OBJECT_0 + 1) {
             ::InterlockedDecrement(&block->handOver->boxesAsked);
             ShowMemoryBox(block);
             continue;
         }
-        if (woke != WAIT_TIMEOUT || !block->run)
-            break;
+        return woke == WAIT_TIMEOUT && block->run;
+    }
+}
+
+// After the device went away: tries to open it again every kReopenPauseMs
+// until it opens or the reader is stopped (INVALID_HANDLE_VALUE then).
+HANDLE Reopen(const Device &device, DebugThreadBlock *block)
+{
+    while (Pause(block, kReopenPauseMs)) {
         HANDLE handle = device.Open();
         if (handle != INVALID_HANDLE_VALUE)
             return handle;
-        pauseFrom = ::GetTickCount();
     }
     return INVALID_HANDLE_VALUE;
 }
@@ -142,24 +155,45 @@ HANDLE ReadUntilStopped(HANDLE handle, const Device &device, DWORD code, bool in
             return handle;
     }
     DWORD size = EventRecordSize(infrared);
+    // Failed requests in an unbroken run, whatever their error.
+    unsigned failures = 0;
+    // The device opened again: it counts as back once a request on it does
+    // not fail as a lost device's does. A driver whose device name survives
+    // its removal lets the open succeed and fails the request as before.
+    bool backDue = false;
     while (block->run) {
         ShowMemoryBoxesAsked(block);
         BYTE record[EVENT_RECORD_MAX] = {};
-        Read read = ReadEvent(handle, code, record, size, device.overlapped ? &pending : nullptr, block);
-        if (read == Read::NoEvent)
-            continue;  // ask again at once
+        Read read =
+            ReadEvent(handle, code, record, size, device.overlapped ? &pending : nullptr, block, &backDue);
         if (read == Read::Lost) {
             // A dead handle fails every request at once: never ask it again.
             ::CloseHandle(handle);
+            handle = INVALID_HANDLE_VALUE;
             if (!block->run)
-                return INVALID_HANDLE_VALUE;
-            Queue(block, DebugLine::Lost, nullptr);
+                break;
+            if (!backDue)
+                Queue(block, DebugLine::Lost, nullptr);
             handle = Reopen(device, block);
             if (handle == INVALID_HANDLE_VALUE)
                 break;
-            Queue(block, DebugLine::Back, nullptr);
+            backDue = true;
+            failures = 0;
             continue;
         }
+        if (backDue) {
+            backDue = false;
+            Queue(block, DebugLine::Back, nullptr);
+        }
+        if (read == Read::NoEvent) {
+            // No code may be taken for "no event now": every failure is asked
+            // again, at a slowing pace while they go on.
+            if (failures < 64)
+                ++failures;
+            Pause(block, RetryPauseMs(failures));
+            continue;
+        }
+        failures = 0;
         EventOutcome outcome = InterpretEvent(record, infrared, block->exitBeep != 0);
         if (outcome.overrun) {
             Beep();

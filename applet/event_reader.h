@@ -24,10 +24,12 @@ struct DebugThreadBlock {
 };
 
 // The reader: reads events until `run` is cleared (with `stop` set, which
-// ends a request the driver holds). When the device goes away it lists that
-// once, opens it again every kReopenPauseMs while `run` holds, and lists its
-// return. A device that cannot be opened at the start is listed as such and
-// ends the reader. Returns 0.
+// ends a request the driver holds or a pause). A failed request is asked
+// again at once, a run of them at a slowing pace (RetryPauseMs). When the
+// device goes away it lists that once, opens it again every kReopenPauseMs
+// while `run` holds, and lists its return once a request on the new handle
+// does not fail as a lost device's does. A device that cannot be opened at
+// the start is listed as such and ends the reader. Returns 0.
 UINT EventReaderThread(void *block);
 
 // On the page's thread: takes what the reader queued into the list and the

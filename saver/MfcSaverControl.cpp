@@ -4,7 +4,9 @@
 // watched by system-wide low-level hooks; the window itself ignores it.
 // The driver requests run on a worker thread in their order, and the window
 // hears back when one is done: the hooks are served on this thread, and a
-// slow driver must not hold up input.
+// slow driver must not hold up input. For the same reason nothing here waits
+// on another program: closing runs inside the hooks' calls, and the display
+// power commands reach other windows without a wait.
 #include "MfcSaver.h"
 
 #include "backlight_worker.h"
@@ -125,10 +127,7 @@ void CMfcSaver::OnTimer(UINT id)
             return;
         CoverWithWindow(m_hWnd, CoverRectangle());
         if (m_bDisplayOff)
-            BroadcastDisplayPower(kDisplayOff);  // our own close request that follows is ignored
-        // Input handled during the broadcast may have ended the saver.
-        if (m_bClosing)
-            return;
+            SendDisplayPower(m_hWnd, kDisplayOff);  // our own close request that follows is ignored
         // The worker settles after the request and then lets OnSwitchedOff paint.
         Request(kIntensityOff, kSettleAfterSwitchOffMs, kSwitchedOffMessage);
         break;
@@ -178,9 +177,12 @@ void CMfcSaver::OnClose()
     ::KillTimer(m_hWnd, TimerSwitchOff);
     ::KillTimer(m_hWnd, TimerInvert);
     ::KillTimer(m_hWnd, TimerDark);
+    // This runs inside the hooks' calls: nothing here may wait on another
+    // program. The screen and the backlight come back first.
+    HideFromScreen(m_hWnd);
     QueueRestore();
     if (m_bDisplayOff)
-        BroadcastDisplayPower(kDisplayOn);
+        SendDisplayPower(m_hWnd, kDisplayOn);
     Default();  // the framework destroys the window and asks the program to quit with 0
     RemoveHooks();
 }
@@ -233,7 +235,10 @@ LRESULT CALLBACK CMfcSaver::MouseHookProc(int code, WPARAM message, LPARAM info)
     CMfcSaver *saver = g_hookedSaver;
     if (saver != nullptr &&
         MouseEventCloses(code, static_cast<UINT>(message), saver->m_nPhase, saver->m_bMouseMoveStops != 0)) {
-        // Handled at once on this thread; the phase is read afterwards.
+        // Handled at once on this thread, before the event goes on: while the
+        // saver only dims, its window has the keyboard until it is gone, and
+        // the ending event belongs to the window below. Closing waits on no
+        // other program (OnClose). The phase is read afterwards.
         ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
         if (PhaseSwallowsInput(saver->m_nPhase))
             return -1;

@@ -1,122 +1,146 @@
 #include "backlight_worker.h"
 
-BacklightWorker::BacklightWorker(IntensityCall send) : send_(send) { InitializeCriticalSection(&lock_); }
+BacklightWorker::State::State(IntensityCall call) : send(call) { InitializeCriticalSection(&lock); }
+
+BacklightWorker::State::~State()
+{
+    if (thread != nullptr)
+        CloseHandle(thread);
+    if (wake != nullptr)
+        CloseHandle(wake);
+    if (idle != nullptr)
+        CloseHandle(idle);
+    DeleteCriticalSection(&lock);
+}
+
+void BacklightWorker::State::Release()
+{
+    if (InterlockedDecrement(&references) == 0)
+        delete this;
+}
+
+BacklightWorker::BacklightWorker(IntensityCall send, DWORD endWaitMs) : state_(new State(send)), endWaitMs_(endWaitMs) {}
 
 BacklightWorker::~BacklightWorker()
 {
-    if (thread_ == nullptr) {
-        DeleteCriticalSection(&lock_);
-        return;
+    State *state = state_;
+    if (state->thread != nullptr) {
+        EnterCriticalSection(&state->lock);
+        state->ending = true;
+        LeaveCriticalSection(&state->lock);
+        SetEvent(state->wake);
+        // A request the driver never answers keeps the thread: it keeps its
+        // state too, and frees it if it ever ends (the process is ending anyway).
+        WaitForSingleObject(state->thread, endWaitMs_);
     }
-    EnterCriticalSection(&lock_);
-    ending_ = true;
-    LeaveCriticalSection(&lock_);
-    SetEvent(wake_);
-    // A request the driver never answers keeps the thread, and with it this
-    // object's state: then nothing is released (the process is ending anyway).
-    if (WaitForSingleObject(thread_, 2000) != WAIT_OBJECT_0)
-        return;
-    CloseHandle(thread_);
-    CloseHandle(wake_);
-    CloseHandle(idle_);
-    DeleteCriticalSection(&lock_);
+    state->Release();
 }
 
 bool BacklightWorker::Start(HWND window)
 {
-    if (thread_ != nullptr)
+    State *state = state_;
+    if (state->thread != nullptr)
         return true;
-    window_ = window;
-    wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    idle_ = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    if (wake_ != nullptr && idle_ != nullptr)
-        thread_ = CreateThread(nullptr, 0, ThreadEntry, this, 0, nullptr);
-    if (thread_ != nullptr)
+    state->window = window;
+    state->wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    state->idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    if (state->wake != nullptr && state->idle != nullptr) {
+        InterlockedIncrement(&state->references);
+        state->thread = CreateThread(nullptr, 0, ThreadEntry, state, 0, nullptr);
+        if (state->thread == nullptr)
+            InterlockedDecrement(&state->references);
+    }
+    if (state->thread != nullptr)
         return true;
-    if (wake_ != nullptr)
-        CloseHandle(wake_);
-    if (idle_ != nullptr)
-        CloseHandle(idle_);
-    wake_ = idle_ = nullptr;
+    if (state->wake != nullptr)
+        CloseHandle(state->wake);
+    if (state->idle != nullptr)
+        CloseHandle(state->idle);
+    state->wake = state->idle = nullptr;
     return false;
 }
 
 void BacklightWorker::Post(const BacklightJob &job)
 {
-    if (thread_ == nullptr) {
-        restoreQueued_ = restoreQueued_ || job.restore;
-        Do(job);
+    State *state = state_;
+    if (state->thread == nullptr) {
+        state->restoreQueued = state->restoreQueued || job.restore;
+        state->Do(job);
         return;
     }
-    EnterCriticalSection(&lock_);
-    jobs_.push_back(job);
+    EnterCriticalSection(&state->lock);
+    state->jobs.push_back(job);
     if (job.restore)
-        restoreQueued_ = true;
-    ResetEvent(idle_);
-    LeaveCriticalSection(&lock_);
-    SetEvent(wake_);
+        state->restoreQueued = true;
+    ResetEvent(state->idle);
+    LeaveCriticalSection(&state->lock);
+    SetEvent(state->wake);
 }
 
-bool BacklightWorker::RestoreQueued()
+bool BacklightWorker::RestoreQueued() { return state_->RestoreQueued(); }
+
+bool BacklightWorker::State::RestoreQueued()
 {
-    EnterCriticalSection(&lock_);
-    bool queued = restoreQueued_;
-    LeaveCriticalSection(&lock_);
+    EnterCriticalSection(&lock);
+    bool queued = restoreQueued;
+    LeaveCriticalSection(&lock);
     return queued;
 }
 
 bool BacklightWorker::Finish(DWORD ms)
 {
-    return thread_ == nullptr || WaitForSingleObject(idle_, ms) == WAIT_OBJECT_0;
+    return state_->thread == nullptr || WaitForSingleObject(state_->idle, ms) == WAIT_OBJECT_0;
 }
 
-DWORD WINAPI BacklightWorker::ThreadEntry(void *self)
+DWORD WINAPI BacklightWorker::ThreadEntry(void *parameter)
 {
-    static_cast<BacklightWorker *>(self)->Run();
+    State *state = static_cast<State *>(parameter);
+    state->Run();
+    state->Release();
     return 0;
 }
 
-bool BacklightWorker::Take(BacklightJob *job)
+bool BacklightWorker::State::Take(BacklightJob *job)
 {
-    EnterCriticalSection(&lock_);
-    bool taken = !jobs_.empty();
+    EnterCriticalSection(&lock);
+    bool taken = !jobs.empty();
     if (taken) {
-        *job = jobs_.front();
-        jobs_.pop_front();
+        *job = jobs.front();
+        jobs.pop_front();
     }
-    LeaveCriticalSection(&lock_);
+    LeaveCriticalSection(&lock);
     return taken;
 }
 
-void BacklightWorker::Do(const BacklightJob &job)
+void BacklightWorker::State::Do(const BacklightJob &job)
 {
     if (job.restore)
-        RestoreFullIntensity(send_);
+        RestoreFullIntensity(send);
     else
-        send_(job.intensity);
+        send(job.intensity);
     // A restore behind this job means the window is closing: no one waits
     // for the settled backlight any more.
     if (job.restore || !RestoreQueued()) {
         if (job.settleMs != 0)
             Sleep(job.settleMs);
-        if (job.doneMessage != 0 && window_ != nullptr)
-            PostMessageW(window_, job.doneMessage, 0, 0);
+        if (job.doneMessage != 0 && window != nullptr)
+            PostMessageW(window, job.doneMessage, 0, 0);
     }
 }
 
-void BacklightWorker::Run()
+void BacklightWorker::State::Run()
 {
     for (;;) {
         BacklightJob job;
         while (Take(&job))
             Do(job);
-        EnterCriticalSection(&lock_);
-        bool ending = ending_;
-        if (jobs_.empty())
-            SetEvent(idle_);
-        LeaveCriticalSection(&lock_);
-        if (ending)
+        EnterCriticalSection(&lock);
+        bool end = ending;
+        if (jobs.empty())
+            SetEvent(idle);
+        LeaveCriticalSection(&lock);
+        if (end)
             return;
-        WaitForSingleObject(wake_, INFINITE);
+        WaitForSingleObject(wake, INFINITE);
     }
 }

@@ -17,7 +17,8 @@ struct BacklightJob {
 
 class BacklightWorker {
 public:
-    explicit BacklightWorker(IntensityCall send = SetBacklightIntensity);
+    // `endWaitMs`: how long the destructor waits for the thread to end.
+    explicit BacklightWorker(IntensityCall send = SetBacklightIntensity, DWORD endWaitMs = 2000);
     ~BacklightWorker();
     BacklightWorker(const BacklightWorker &) = delete;
     BacklightWorker &operator=(const BacklightWorker &) = delete;
@@ -34,18 +35,31 @@ public:
     bool Finish(DWORD ms);
 
 private:
-    static DWORD WINAPI ThreadEntry(void *self);
-    void Run();
-    bool Take(BacklightJob *job);
-    void Do(const BacklightJob &job);
+    // Everything the thread uses lives here, apart from the worker object:
+    // a thread that a request never lets go outlives the worker, and it
+    // drops the last reference to this when it ends.
+    struct State {
+        IntensityCall send;
+        HWND window = nullptr;
+        HANDLE thread = nullptr;
+        HANDLE wake = nullptr;   // auto-reset: a job was queued or the worker is to end
+        HANDLE idle = nullptr;   // manual-reset: nothing queued and nothing running
+        CRITICAL_SECTION lock;
+        std::deque<BacklightJob> jobs;
+        bool restoreQueued = false;
+        bool ending = false;
+        volatile LONG references = 1;  // the worker's, and the thread's while it runs
 
-    IntensityCall send_;
-    HWND window_ = nullptr;
-    HANDLE thread_ = nullptr;
-    HANDLE wake_ = nullptr;   // auto-reset: a job was queued or the worker is to end
-    HANDLE idle_ = nullptr;   // manual-reset: nothing queued and nothing running
-    CRITICAL_SECTION lock_;
-    std::deque<BacklightJob> jobs_;
-    bool restoreQueued_ = false;
-    bool ending_ = false;
+        explicit State(IntensityCall call);
+        ~State();
+        bool RestoreQueued();
+        bool Take(BacklightJob *job);
+        void Do(const BacklightJob &job);
+        void Run();
+        void Release();
+    };
+    static DWORD WINAPI ThreadEntry(void *state);
+
+    State *state_;
+    DWORD endWaitMs_;
 };

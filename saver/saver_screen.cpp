@@ -26,9 +26,34 @@ void CoverWithWindow(HWND window, const RECT &area)
     SetWindowPos(window, HWND_TOPMOST, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
 }
 
-void BroadcastDisplayPower(LPARAM state)
+void HideFromScreen(HWND window)
 {
-    SendMessageA(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, state);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+namespace {
+struct DisplayPowerNotice {
+    HWND own;
+    LPARAM state;
+};
+
+// The windows a broadcast reaches: top-level and unowned.
+BOOL CALLBACK NotifyOtherWindow(HWND window, LPARAM parameter)
+{
+    const DisplayPowerNotice *notice = reinterpret_cast<const DisplayPowerNotice *>(parameter);
+    if (window != notice->own && GetWindow(window, GW_OWNER) == nullptr)
+        SendNotifyMessageA(window, WM_SYSCOMMAND, SC_MONITORPOWER, notice->state);
+    return TRUE;
+}
+}  // namespace
+
+void SendDisplayPower(HWND own, LPARAM state)
+{
+    // Handled before this returns: the close request that the library posts
+    // in answer is the one the saver ignores.
+    SendMessageA(own, WM_SYSCOMMAND, SC_MONITORPOWER, state);
+    DisplayPowerNotice notice = {own, state};
+    EnumWindows(NotifyOtherWindow, reinterpret_cast<LPARAM>(&notice));
 }
 
 void PaintInvertedImage(HDC dc, const RECT &client)

@@ -13,8 +13,14 @@ RECT CoverRectangle();
 // Places the window over `area` at the top of the topmost windows, activating it.
 void CoverWithWindow(HWND window, const RECT &area);
 
-// Sends the display power command to every top-level window (2: off, -1: on).
-void BroadcastDisplayPower(LPARAM state);
+// Takes the window off the screen at once: hidden, no longer topmost, nothing activated.
+void HideFromScreen(HWND window);
+
+// Sends the display power command (2: off, -1: on) to the saver's own window
+// directly, then to every other unowned top-level window without waiting for
+// it to be handled: a program that has stopped answering its messages must
+// not hold up the saver, nor the input that the saver's hooks serve.
+void SendDisplayPower(HWND own, LPARAM state);
 
 // The screen image below the window, inverted, painted into `dc`.
 void PaintInvertedImage(HDC dc, const RECT &client);

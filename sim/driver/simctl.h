@@ -111,6 +111,12 @@ typedef struct SimJournal {
    a reset, which ends it as cancelled); 0: at once (the default). */
 #define SIMCTL_SET_CANCEL_DELAY  SIMCTL_CODE(0x827) /* in: unsigned long, milliseconds */
 #define SIM_CANCEL_NEVER 0xFFFFFFFFUL
+/* Failing: every request on the touch devices (held event requests too)
+   fails with the given NTSTATUS, while the device names stay and opens
+   succeed, as a driver answers whose device is being removed
+   (STATUS_DELETE_PENDING) or stopped (STATUS_INVALID_DEVICE_STATE), or one
+   that keeps failing (STATUS_IO_DEVICE_ERROR). 0: off. */
+#define SIMCTL_SET_FAIL_STATUS   SIMCTL_CODE(0x828) /* in: long, the NTSTATUS */
 
 #define SIM_COMMAND_SIZE 17
 

@@ -82,6 +82,10 @@ static SimEventStats g_eventStats;
    from before stay dead after the device is back. */
 static int g_gone;
 static ULONG g_epoch = 1;
+/* Failing: every request on the touch devices fails with this status while
+   the device names stay and opens succeed (0: off), as a driver whose device
+   is being removed or stopped answers, or one that keeps failing. */
+static NTSTATUS g_failStatus;
 
 static int IsDead(PIO_STACK_LOCATION sp)
 {
@@ -101,6 +105,7 @@ static void ResetDebugState(void)
     RtlZeroMemory(g_endlessEvent, sizeof g_endlessEvent);
     RtlZeroMemory(&g_commands, sizeof g_commands);
     g_eventWait = 0;
+    g_failStatus = 0;
     g_eventStats.served = g_eventStats.cancelled = g_eventStats.held = 0;
 }
 
@@ -187,6 +192,10 @@ static NTSTATUS DebugControl(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize
         else LaterSetCancelDelay(ms);
         return STATUS_SUCCESS;
     }
+    case SIMCTL_SET_FAIL_STATUS:
+        if (inSize != sizeof g_failStatus) return STATUS_INVALID_PARAMETER;
+        RtlCopyMemory(&g_failStatus, buf, sizeof g_failStatus);
+        return STATUS_SUCCESS;
     }
     return STATUS_INVALID_DEVICE_REQUEST;
 }
@@ -492,7 +501,7 @@ static void ReleaseHeldEvents(void)
         int dead = IsDead(sp), r;
         ULONG need, written = 0;
         next = e->Flink;
-        if (!dead && !g_eventCount && !g_endless && g_eventWait)
+        if (!dead && !g_failStatus && !g_eventCount && !g_endless && g_eventWait)
             continue;
         RemoveEntryList(e);
         if (!IoSetCancelRoutine(irp, NULL)) {
@@ -503,6 +512,8 @@ static void ReleaseHeldEvents(void)
         g_eventStats.pending--;
         if (dead) {
             irp->IoStatus.Status = GoneStatus(sp->DeviceObject);
+        } else if (g_failStatus) {
+            irp->IoStatus.Status = g_failStatus;
         } else {
             r = FindRequest(sp->Parameters.DeviceIoControl.IoControlCode, sp->DeviceObject == g_dev9x);
             need = sp->DeviceObject == g_dev9x ? kRequests[r].read9x : kRequests[r].readSize;
@@ -539,6 +550,7 @@ static NTSTATUS Answer(PIRP irp)
     KeAcquireSpinLock(&g_lock, &irql);
     r = FindRequest(code, is9x);
     if (IsDead(sp)) status = GoneStatus(dev);
+    else if (g_failStatus) status = g_failStatus;
     else if (r < 0) status = STATUS_INVALID_DEVICE_REQUEST;
     else if (ShouldFail(code)) status = STATUS_UNSUCCESSFUL;
     else status = Serve(r, is9x, in, inSize, out, outSize, &written);
@@ -573,7 +585,7 @@ static NTSTATUS NTAPI DispatchIoctl(PDEVICE_OBJECT dev, PIRP irp)
                      sp->Parameters.DeviceIoControl.InputBufferLength,
                      sp->Parameters.DeviceIoControl.OutputBufferLength, &written);
     KeReleaseSpinLock(&g_lock, irql);
-    ReleaseHeldEvents();  /* a record pushed, the mode switched off, the device gone or a reset */
+    ReleaseHeldEvents();  /* a record pushed, the mode switched off, the device gone or failing, or a reset */
     return Complete(irp, status, written);
 }
 

@@ -51,8 +51,9 @@ TEST(DebugEvents, RecordsGiveTheirLines)
         EventOutcome outcome = InterpretEvent(c.record.data(), c.infrared, c.exitBeepWanted);
         EXPECT_EQ(outcome.overrun, c.overrun);
         EXPECT_EQ(outcome.showLine, c.line != nullptr);
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(std::string(outcome.line), c.line);
+        }
         EXPECT_EQ(outcome.exitBeep, c.exitBeep);
     }
 }
@@ -113,9 +114,9 @@ TEST(DebugEvents, FlashWaitsOnlyWithoutWrap)
     EXPECT_TRUE(TickWaitWraps(0xFFFFFFFFu - 199, 200));
 }
 
-// A removed or stopped device ends the reader's requests with these errors;
-// every other failure is the driver's "no event now".
-TEST(DebugEvents, DeviceLossIsToldFromNoEvent)
+// A removed, removing or stopped device ends the reader's requests with
+// these errors; every other failure is asked again.
+TEST(DebugEvents, DeviceLossIsToldFromOtherFailures)
 {
     const struct {
         DWORD error;
@@ -123,11 +124,31 @@ TEST(DebugEvents, DeviceLossIsToldFromNoEvent)
     } cases[] = {
         {ERROR_DEV_NOT_EXIST, true},      {ERROR_DEVICE_NOT_CONNECTED, true}, {433 /* ERROR_NO_SUCH_DEVICE */, true},
         {ERROR_FILE_NOT_FOUND, true},     {ERROR_INVALID_HANDLE, true},       {ERROR_DEVICE_REMOVED, true},
+        {ERROR_ACCESS_DENIED, true},      {ERROR_BAD_COMMAND, true},          {ERROR_IO_DEVICE, false},
         {ERROR_NO_MORE_ITEMS, false},     {ERROR_GEN_FAILURE, false},         {ERROR_OPERATION_ABORTED, false},
         {ERROR_INSUFFICIENT_BUFFER, false}, {ERROR_INVALID_PARAMETER, false}, {0, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsDeviceLost(c.error), c.lost) << c.error;
+}
+
+// Failures in a row: the first is asked again at once, then the pause
+// grows to its bound and stays there.
+TEST(DebugEvents, RetryPauseGrowsToItsBound)
+{
+    EXPECT_EQ(RetryPauseMs(0), 0u);
+    EXPECT_EQ(RetryPauseMs(1), 0u);
+    DWORD previous = 0;
+    for (unsigned failures = 2; failures < 12; ++failures) {
+        DWORD pause = RetryPauseMs(failures);
+        EXPECT_GT(pause, 0u) << failures;
+        EXPECT_GE(pause, previous) << failures;
+        EXPECT_LE(pause, kRetryPauseMaxMs) << failures;
+        previous = pause;
+    }
+    EXPECT_EQ(RetryPauseMs(10), kRetryPauseMaxMs);
+    EXPECT_EQ(RetryPauseMs(0xFFFFFFFFu), kRetryPauseMaxMs);
+    EXPECT_LE(kRetryPauseMaxMs, 50u) << "a record waits at most this long, plus its listing, within 100 ms";
 }
 
 } // namespace

@@ -95,10 +95,16 @@ TEST_F(ReaderLossTest, DeviceThatGoesAndComesBackIsListedOnceEachWay)
         ASSERT_TRUE(Push(1));
         ASSERT_TRUE(WaitForLines(session, 1));
         if (!c.wait && !c.delay) {
-            // The measure below sees a spin: the reader asks without pause now.
+            // An empty queue fails each request at once, with an error the
+            // reader cannot know as "no event now": it must not spin on it.
             double cpuFrom = ProcessCpuMs();
+            DWORD from = GetTickCount();
             Sleep(1000);
-            EXPECT_GT(ProcessCpuMs() - cpuFrom, 20.0) << "the reader polls an empty queue";
+            double cpu = ProcessCpuMs() - cpuFrom;
+            DWORD span = GetTickCount() - from;
+            std::printf("[ %s ] idle driver %lu ms: process used %.0f ms of processor time (%.2f %%)\n", c.name,
+                        span, cpu, 100.0 * cpu / span);
+            EXPECT_LT(cpu, span * 0.02) << "under 2 % of a core";
         }
 
         ASSERT_TRUE(sim.SetGone(true));
@@ -107,7 +113,7 @@ TEST_F(ReaderLossTest, DeviceThatGoesAndComesBackIsListedOnceEachWay)
         Forget();
         double cpuFrom = ProcessCpuMs();
         DWORD from = GetTickCount();
-        Sleep(3000);
+        Sleep(1500);
         double cpu = ProcessCpuMs() - cpuFrom;
         DWORD span = GetTickCount() - from;
         std::printf("[ %s ] device away %lu ms: process used %.0f ms of processor time (%.2f %%)\n", c.name, span,
@@ -140,6 +146,88 @@ TEST_F(ReaderLossTest, DeviceThatGoesAndComesBackIsListedOnceEachWay)
         EXPECT_EQ(handles.open, 0u);
         EXPECT_TRUE(session.Close(false));
     }
+}
+
+// A driver that fails every request with one status while its device name
+// stays (a device being removed or stopped, or one that keeps failing): the
+// reader asks at a modest pace and lists no lost/back pairs meanwhile; a
+// removed or stopped device is listed as lost once. Once the requests
+// succeed, records are listed again within 2 s, without Stop and Start.
+TEST_F(ReaderLossTest, DriverFailingEveryRequestNeitherSpinsNorFlickers)
+{
+    const struct {
+        const char *name;
+        LONG status;
+        bool lost;   // the reader takes the device for lost
+        bool wait;   // the driver held the request when the failing began
+    } cases[] = {
+        {"STATUS_DELETE_PENDING", static_cast<LONG>(0xC0000056), true, false},
+        {"STATUS_INVALID_DEVICE_STATE", static_cast<LONG>(0xC0000184), true, false},
+        {"STATUS_IO_DEVICE_ERROR", static_cast<LONG>(0xC0000185), false, false},
+        {"STATUS_UNSUCCESSFUL", static_cast<LONG>(0xC0000001), false, false},
+        {"STATUS_DELETE_PENDING on a held request", static_cast<LONG>(0xC0000056), true, true},
+        {"STATUS_IO_DEVICE_ERROR on a held request", static_cast<LONG>(0xC0000185), false, true},
+    };
+    ASSERT_TRUE(sim.Reset());
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
+    session.Click(IDC_DEBUG_START);
+    BYTE x = 1;
+    ASSERT_TRUE(Push(x));
+    ASSERT_TRUE(WaitForLines(session, 1));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(debug_sim::SetEventWait(c.wait));
+        if (c.wait) {
+            ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 2000));
+        }
+        std::vector<std::string> lines = Lines(session);
+        Forget();
+        ASSERT_TRUE(sim.SetFailStatus(c.status));
+        double cpuFrom = ProcessCpuMs();
+        DWORD from = GetTickCount();
+        Sleep(1500);
+        double cpu = ProcessCpuMs() - cpuFrom;
+        DWORD span = GetTickCount() - from;
+        size_t requests = 0;
+        for (const SimEntry &entry : sim.Journal())
+            requests += entry.kind == SIM_KIND_IOCTL ? 1 : 0;
+        std::printf("[ %s ] %lu ms: %u requests, process used %.0f ms of processor time (%.2f %%)\n", c.name, span,
+                    static_cast<unsigned>(requests), cpu, 100.0 * cpu / span);
+        EXPECT_LT(cpu, span * 0.02) << "under 2 % of a core";
+        // Some tens of requests a second at most (the journal keeps 256
+        // entries; a spin fills it at once).
+        EXPECT_LE(requests, span / 15) << "the reader spins";
+        EXPECT_GE(requests, 1u);
+        if (c.lost)
+            lines.push_back(kLost);
+        EXPECT_EQ(Lines(session), lines) << "listed once, and no back while it fails";
+
+        ASSERT_TRUE(sim.SetFailStatus(0));
+        ASSERT_TRUE(debug_sim::SetEventWait(false));
+        ASSERT_TRUE(Push(++x));
+        DWORD pushed = GetTickCount();
+        if (c.lost)
+            lines.push_back(kBack);
+        lines.push_back(Line(x));
+        while (Lines(session) != lines && GetTickCount() - pushed < 2000)
+            Sleep(5);
+        DWORD listed = GetTickCount() - pushed;
+        EXPECT_EQ(Lines(session), lines);
+        std::printf("[ %s ] once the requests succeed, a record is listed %lu ms after it came\n", c.name, listed);
+        // Asked again at the slowed pace, not after a reopen: a record the
+        // driver has waits no longer than a tenth of a second.
+        if (!c.lost) {
+            EXPECT_LE(listed, 100u);
+        }
+    }
+    session.Click(IDC_DEBUG_STOP);
+    EXPECT_TRUE(session.Close(false));
+    EXPECT_TRUE(WaitFor([&] {
+        SimHandles handles;
+        return sim.Handles(&handles) && handles.open == 0;
+    }, 2000)) << "a handle left open";
 }
 
 // Closing and restarting never wait for a driver that holds the reader's

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <vector>
+#include <cstring>
+#include <new>
 
 #include "backlight_worker.h"
 
@@ -166,4 +168,41 @@ TEST_F(Worker, WithoutAThreadTheJobRunsInPlace)
     EXPECT_TRUE(worker.RestoreQueued());
     ASSERT_EQ(g_sent.size(), 2u);
     EXPECT_EQ(g_sent[1].value, 64);
+}
+
+namespace {
+HANDLE g_entered, g_release;
+BOOL HeldRequest(BYTE value)
+{
+    SetEvent(g_entered);
+    WaitForSingleObject(g_release, 5000);
+    g_sent.push_back({value, GetTickCount()});
+    return TRUE;
+}
+}  // namespace
+
+// A request the driver does not answer outlives the worker: the destructor
+// gives up waiting, and the thread, once let go, uses nothing of the object
+// (its memory is overwritten here) and still reports.
+TEST_F(Worker, AThreadThatOutlivesTheWorkerUsesNothingOfIt)
+{
+    g_entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    alignas(BacklightWorker) unsigned char memory[sizeof(BacklightWorker)];
+    BacklightWorker *worker = new (memory) BacklightWorker(HeldRequest, 100);
+    ASSERT_TRUE(worker->Start(reports.hwnd));
+    worker->Post(Job(0, 0, kFirstDone));
+    ASSERT_EQ(WaitForSingleObject(g_entered, 2000), WAIT_OBJECT_0);
+    DWORD start = GetTickCount();
+    worker->~BacklightWorker();
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    memset(memory, 0xCC, sizeof memory);
+    SetEvent(g_release);
+    for (DWORD from = GetTickCount(); g_reports.empty() && GetTickCount() - from < 2000;)
+        reports.Pump(20);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].first, kFirstDone);
+    EXPECT_EQ(g_sent.size(), 1u);
+    CloseHandle(g_entered);
+    CloseHandle(g_release);
 }

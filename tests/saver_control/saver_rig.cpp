@@ -57,6 +57,47 @@ TargetWindow::TargetWindow()
     PumpFor(300);
 }
 
+HungWindow::HungWindow()
+{
+    created_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, Thread, this, 0, nullptr);
+    if (thread_ != nullptr)
+        WaitForSingleObject(created_, 5000);
+}
+
+HungWindow::~HungWindow()
+{
+    SetEvent(release_);
+    if (thread_ != nullptr) {
+        WaitForSingleObject(thread_, 5000);
+        CloseHandle(thread_);
+    }
+    CloseHandle(created_);
+    CloseHandle(release_);
+}
+
+DWORD WINAPI HungWindow::Thread(void *parameter)
+{
+    HungWindow *self = static_cast<HungWindow *>(parameter);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SaverTestHung";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "SaverTestHung", "hung", WS_POPUP, 0, 0, kTargetMargin / 2, kTargetMargin / 2,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+    if (window != nullptr)
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+    self->hwnd_ = window;
+    SetEvent(self->created_);
+    // From here on no message of this thread is handled.
+    WaitForSingleObject(self->release_, INFINITE);
+    if (window != nullptr)
+        DestroyWindow(window);
+    return 0;
+}
+
 TargetWindow::~TargetWindow()
 {
     if (hwnd_ != nullptr)

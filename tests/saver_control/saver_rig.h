@@ -36,6 +36,22 @@ private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND hwnd_ = nullptr;
 };
+// A small top-level window in a corner whose thread has stopped answering
+// messages (it waits until the object goes), as a program that hangs.
+class HungWindow {
+public:
+    HungWindow();
+    ~HungWindow();
+    HungWindow(const HungWindow &) = delete;
+    HungWindow &operator=(const HungWindow &) = delete;
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    static DWORD WINAPI Thread(void *self);
+    HANDLE created_ = nullptr, release_ = nullptr, thread_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
+
 // Colours the target window paints: left half and right half.
 constexpr COLORREF kTargetLeft = RGB(255, 0, 0);
 constexpr COLORREF kTargetRight = RGB(0, 0, 255);

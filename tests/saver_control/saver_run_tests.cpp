@@ -64,13 +64,16 @@ protected:
         RemoveSaverSettings();
     }
 
-    void Start(const SaverSettingsText &settings, const std::wstring &arguments = L" /s",
-               const std::wstring &program = L"")
+    // `arguments` nullptr: " /s"; `program` nullptr: Dimlume.scr beside the test.
+    void Start(const SaverSettingsText &settings, const wchar_t *arguments = nullptr, const wchar_t *program = nullptr)
     {
         ASSERT_TRUE(WriteSaverSettings(settings));
         ASSERT_TRUE(sim.ClearJournal());
-        std::wstring command = program.empty() ? CommandBesideTest(L"Dimlume.scr") : L"\"" + program + L"\"";
-        ASSERT_TRUE(saver.Start(command + arguments));
+        std::wstring command = program == nullptr ? CommandBesideTest(L"Dimlume.scr")
+                                                  : L"\"" + std::wstring(program) + L"\"";
+        static const wchar_t kFullScreen[] = L" /s";
+        command.append(arguments == nullptr ? kFullScreen : arguments);
+        ASSERT_TRUE(saver.Start(command));
     }
     std::vector<Call> Sent() { return Calls(sim.Journal()); }
     bool SentBecomes(const std::vector<Call> &calls, DWORD ms)
@@ -259,7 +262,7 @@ TEST_F(SaverRun, ADelayOfOneMinuteKeepsItDimmed)
 {
     Start({{"Dimlume", "1"}, {"DimlumeTime", "1"}});
     ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
-    PumpFor(3000);
+    PumpFor(1500);
     EXPECT_EQ(Sent(), IntensityCalls({32}));
     EXPECT_FALSE(Covers());
     ASSERT_TRUE(XDoTool("click 1"));
@@ -358,7 +361,7 @@ TEST_F(SaverRun, AFolderNamedWithDashPIsNoPreview)
 {
     ToolFolder folder(L"screen-pack");
     ASSERT_TRUE(folder.Add(BesideTest(L"Dimlume.scr"), L"Dimlume.scr"));
-    Start({{"Dimlume", "0"}}, L" /s", folder.File(L"Dimlume.scr"));
+    Start({{"Dimlume", "0"}}, nullptr, folder.File(L"Dimlume.scr").c_str());
     ASSERT_TRUE(SentBecomes(IntensityCalls({32}), 5000)) << ::testing::PrintToString(Sent());
     ASSERT_TRUE(XDoTool("click 1"));
     EXPECT_EQ(ExitCode(5000), 0u);
@@ -481,5 +484,73 @@ TEST_F(SaverRun, InputEndsItWithinHalfASecondWhenEachRequestTakesASecond)
         EXPECT_EQ(target.leftButtonDowns, clicksBefore + (row.reaches ? 1 : 0));
         saver.Kill();
         ASSERT_TRUE(sim.Reset());
+    }
+}
+
+// A program whose window has stopped answering never holds up the end: with
+// "display off" set, input ends the saver within half a second in every
+// phase, the ending event is kept back over the covered screen, the
+// backlight comes back, and the display-on command is sent all the same.
+TEST_F(SaverRun, AHungWindowNeverHoldsUpTheEnd)
+{
+    HungWindow hung;
+    ASSERT_NE(hung.hwnd(), nullptr);
+    enum Input { Click, Key, Move };
+    struct Row {
+        const char *phase;
+        const char *switchOff;
+        std::vector<Call> before;
+        Input input;
+        bool reaches;  // the ending event reaches the window below
+    } rows[] = {
+        {"dimmed, a click", "0", IntensityCalls({32}), Click, true},
+        {"dimmed, a key", "0", IntensityCalls({32}), Key, true},
+        {"inverted, a key", "1", IntensityCalls({32, 0}), Key, false},
+        {"dark, a key", "1", IntensityCalls({32, 0, 0}), Key, false},
+        // Over the covered screen a pointer event can only be the grab's
+        // release: the move it makes.
+        {"dark, the pointer", "1", IntensityCalls({32, 0, 0}), Move, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.phase);
+        PointerGrab grab;  // the covering window must get no move before the input
+        if (!row.reaches) {
+            ASSERT_TRUE(grab.Hold());
+        }
+        target.displayPower.clear();
+        Start({{"Dimlume", row.switchOff}, {"DimlumeTime", "0"}, {"DimlumeDisplayOff", "1"}});
+        ASSERT_TRUE(SentBecomes(row.before, 6000)) << ::testing::PrintToString(Sent());
+        PumpFor(row.reaches ? 1000 : 300);  // the dimmed saver's window is in the background by then
+        SetForegroundWindow(target.hwnd());  // keys go to the focused Wine window
+        PumpFor(100);
+        int clicksBefore = target.leftButtonDowns, keysBefore = target.keyDowns;
+        DWORD start = GetTickCount();
+        switch (row.input) {
+        case Click:
+            ASSERT_TRUE(XDoTool("click 1"));
+            break;
+        case Key:
+            ASSERT_TRUE(XDoTool("key a"));
+            break;
+        case Move:
+            ASSERT_TRUE(grab.Release());
+            break;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return SaverWindowOf(saver.pid()) == nullptr; }, 3000));
+        DWORD ended = GetTickCount() - start;
+        std::printf("[ %s ] from the input to the saver's window gone: %lu ms\n", row.phase, ended);
+        EXPECT_LE(ended, 500u) << "from the input to the saver's window gone";
+        EXPECT_EQ(ExitCode(5000), 0u);
+        std::vector<Call> after = row.before;
+        after.push_back(IntensityCalls({64}).front());
+        EXPECT_EQ(Sent(), after);
+        EXPECT_EQ(sim.Frame().intensity, 64);
+        std::vector<LPARAM> display = row.reaches ? std::vector<LPARAM>{-1} : std::vector<LPARAM>{2, -1};
+        EXPECT_TRUE(PumpUntil([&] { return target.displayPower == display; }, 1000));
+        EXPECT_EQ(target.displayPower, display);
+        PumpFor(200);
+        int reached = (target.leftButtonDowns - clicksBefore) + (target.keyDowns - keysBefore);
+        EXPECT_EQ(reached, row.reaches ? 1 : 0);
+        saver.Kill();
     }
 }

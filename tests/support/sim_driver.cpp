@@ -87,6 +87,11 @@ bool SimDriver::SetCancelDelay(DWORD ms)
     return Control(SIMCTL_SET_CANCEL_DELAY, &value, sizeof value, nullptr, 0);
 }
 
+bool SimDriver::SetFailStatus(LONG status)
+{
+    return Control(SIMCTL_SET_FAIL_STATUS, &status, sizeof status, nullptr, 0);
+}
+
 bool SimDriver::PushEvent(const BYTE *record, DWORD size) { return Control(SIMCTL_PUSH_EVENT, record, size, nullptr, 0); }
 
 int SimDriver::PushEvents(const BYTE *records, DWORD size, int count)

@@ -33,6 +33,9 @@ public:
     bool SetDelay(DWORD ms);
     // The cancel of a held request completes after `ms` (SIM_CANCEL_NEVER: never).
     bool SetCancelDelay(DWORD ms);
+    // Every request on the touch devices fails with NTSTATUS `status` while
+    // the device names stay (0: off).
+    bool SetFailStatus(LONG status);
     bool PushEvent(const BYTE *record, DWORD size);
     // `count` records of `size` bytes each, back to back; how many the
     // driver's queue took (-1: the request failed).
