@@ -370,7 +370,7 @@ static NTSTATUS NTAPI DispatchClose(PDEVICE_OBJECT dev, PIRP irp)
 static NTSTATUS Control(ULONG code, UCHAR *buf, ULONG inSize, ULONG outSize, ULONG *written)
 {
     *written = 0;
-    if (code >= SIMCTL_CODE(0x820) && code <= SIMCTL_CODE(0x82F)) return DebugControl(code, buf, inSize, outSize, written);
+    if (code >= SIMCTL_CODE(0x820u) && code <= SIMCTL_CODE(0x82Fu)) return DebugControl(code, buf, inSize, outSize, written);
     switch (code) {
     case SIMCTL_RESET:
         ResetState();

@@ -51,8 +51,9 @@ TEST(DebugEvents, RecordsGiveTheirLines)
         EventOutcome outcome = InterpretEvent(c.record.data(), c.infrared, c.exitBeepWanted);
         EXPECT_EQ(outcome.overrun, c.overrun);
         EXPECT_EQ(outcome.showLine, c.line != nullptr);
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(std::string(outcome.line), c.line);
+        }
         EXPECT_EQ(outcome.exitBeep, c.exitBeep);
     }
 }

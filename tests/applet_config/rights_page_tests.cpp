@@ -15,6 +15,7 @@
 #include "driver_access.h"
 #include "elevated_sheet.h"
 #include "my_panel.h"
+#include "process.h"
 #include "settings_store.h"
 
 namespace {
@@ -100,8 +101,13 @@ TEST_F(RightsTest, ShieldButtonHandsOverToAnElevatedSheet)
     };
     wchar_t self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);  // the applet is linked into this program
-    wchar_t rundll[MAX_PATH] = L"";
-    ExpandEnvironmentStringsW(L"%SystemRoot%\\System32\\rundll32.exe", rundll, MAX_PATH);
+    wchar_t system[MAX_PATH] = L"";
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring rundll = std::wstring(system) + L"\\rundll32.exe";
+    // Any user can set these for their own processes (HKCU\Environment): the
+    // program an administrator approves never comes from them.
+    ScopedVariable systemRoot(L"SystemRoot", L"C:\\users\\public\\planted");
+    ScopedVariable windir(L"WINDIR", L"C:\\users\\public\\planted");
     g_elevation = Elevation::Limited;
     g_admin = false;
     SetShellExecuteForTest(RecordingShellExecute);
@@ -124,10 +130,12 @@ TEST_F(RightsTest, ShieldButtonHandsOverToAnElevatedSheet)
         EXPECT_EQ(g_shellCalls[0].owner, session.sheet());
         EXPECT_EQ(session.WaitForEnd(c.sheetEnds ? 10000 : 500), c.sheetEnds);
         EXPECT_EQ(boxes.Boxes().size(), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(boxes.Icons()[0], static_cast<UINT>(MB_ICONERROR));
-        if (!c.sheetEnds)
+        }
+        if (!c.sheetEnds) {
             EXPECT_TRUE(session.Close(false));
+        }
         EXPECT_EQ(ParameterValue("DimlumeDelay"), 5) << "ended as Cancel does";
     }
 }
@@ -194,8 +202,9 @@ TEST_F(RightsTest, RefusedSaveSaysOnceThatItNeedsAnAdministrator)
         for (const MessageBoxSeen &box : answerer.Boxes())
             texts.push_back(box.text);
         EXPECT_EQ(texts, c.boxes);
-        if (!c.boxes.empty())
+        if (!c.boxes.empty()) {
             EXPECT_EQ(answerer.Icons()[0], static_cast<UINT>(MB_ICONWARNING));
+        }
         EXPECT_EQ(ParameterValue("COMPortX"), c.portAfter);
         EXPECT_EQ(ParameterValue("DimlumeDelay"), c.delayAfter);
         EXPECT_EQ(!g_bus.empty(), c.busRestart);

@@ -45,9 +45,11 @@ protected:
     void TearDown() override;
 
     // The program beside the test, with `arguments` after it.
-    static std::wstring CommandLine(const std::wstring &arguments = L"");
+    // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+    static std::wstring CommandLine(const std::wstring &arguments = std::wstring());
     // Starts the program and waits for its window.
-    void Start(const std::wstring &arguments = L"");
+    // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+    void Start(const std::wstring &arguments = std::wstring());
     // A touch: button down and the lift, posted to the window.
     void Touch(int x, int y);
     void Key(WPARAM vk);

@@ -400,8 +400,9 @@ TEST_F(BootOffLogic, InstallThatCannotWriteBothLeavesAllAsItWas)
         EXPECT_EQ(g_reports, (Reports{{kRightsBox, true}}));
         std::string value;
         EXPECT_EQ(ReadValue(user, kRunPath, value), c.valueBefore != nullptr);
-        if (c.valueBefore)
+        if (c.valueBefore) {
             EXPECT_EQ(value, c.valueBefore);
+        }
         EXPECT_FALSE(ReadValue(machine, kRunPath, value));
         if (c.linkBefore) {
             std::ifstream in(Link(), std::ios::binary);
@@ -500,7 +501,8 @@ BOOL WINAPI RecordingShellExecute(SHELLEXECUTEINFOW *info)
         return FALSE;
     }
     // Stands in for the elevated tool: a process that ends with 3.
-    STARTUPINFOW startup = {sizeof startup};
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     wchar_t command[] = L"cmd.exe /c exit 3";
     if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,

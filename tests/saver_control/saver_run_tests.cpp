@@ -65,7 +65,8 @@ protected:
     }
 
     void Start(const SaverSettingsText &settings, const std::wstring &arguments = L" /s",
-               const std::wstring &program = L"")
+               // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+               const std::wstring &program = std::wstring())
     {
         ASSERT_TRUE(WriteSaverSettings(settings));
         ASSERT_TRUE(sim.ClearJournal());
