@@ -247,8 +247,9 @@ TEST_F(RightsTest, PerUserSettingsStayTheLoggedOnUsersWhenTheSheetRunsAsAnother)
         {"another user logged on", {L"TERMINAL", L"operator"}, true},
         {"the same name in another domain", {self.domain + L"X", self.name}, true},
         {"the sheet's own user, in other letters", {Upper(self.domain), Upper(self.name)}, false},
-        {"a session record without a domain", {L"", self.name}, false},
-        {"no user recorded for the session", {L"", L""}, false},
+        // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+        {"a session record without a domain", {std::wstring(), self.name}, false},
+        {"no user recorded for the session", {}, false},
     };
     SetSessionUserForTest([] { return g_sessionUser; });
     ProcessCreator savedCreator = CreateProcessForStart;
