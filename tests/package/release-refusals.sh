@@ -4,7 +4,8 @@
 # build's output (the source tree, a build tree, a folder of someone's
 # files, a release with a stranger in it), and a SIGN_PASS_FILE that names
 # no file, whose value (perhaps the password itself) shows nowhere. And the
-# release's SHA256SUMS over names with blanks.
+# release's SHA256SUMS over names with blanks, and the certificate check
+# over a key output larger than a pipe holds.
 # Usage: release-refusals.sh <source dir> <work dir>
 set -u
 src="$1"; work="$2"
@@ -84,5 +85,18 @@ listed=$(cut -c67- "$work/blanks/SHA256SUMS")
 echo changed >"$work/blanks/Varno Setup.exe"
 (cd "$work/blanks" && sha256sum -c --quiet SHA256SUMS >/dev/null 2>&1) && fail "a changed file passes the check"
 
-[ $failed -eq 0 ] && echo "ok: DIST_DIR and password refusals, SHA256SUMS with blanks"
+# A key output larger than a pipe holds (a large key, or several keys): the
+# certificate check reads all of it, instead of taking an openssl that a
+# reader ending at its first match killed for the key it lacks.
+echo "pass-$RANDOM" >"$work/password"
+"$src/tests/package/make-test-certs.sh" "$work/certs" "$work/password" || exit 1
+mkdir -p "$work/bin"
+printf '#!/bin/bash\n"%s" "$@" || exit\ncase " $* " in *" -nocerts "*) head -c 300000 /dev/zero | tr "\\0" k | fold -w 64 ;; esac\n' \
+  "$(command -v openssl)" >"$work/bin/openssl"
+chmod +x "$work/bin/openssl"
+out=$(PATH="$work/bin:$PATH" SIGN_PFX="$work/certs/signer.pfx" SIGN_PASS_FILE="$work/password" \
+      "$src/scripts/sign.sh" --check 2>&1) && [ -z "$out" ] && echo "ok   a large key output is read whole" ||
+  fail "a large key output: [$out]"
+
+[ $failed -eq 0 ] && echo "ok: DIST_DIR and password refusals, SHA256SUMS with blanks, a large key output"
 exit $failed
