@@ -2,6 +2,7 @@
 #include "applet_state.h"
 #include "display_values.h"
 #include "driver_access.h"
+#include "owner_note.h"
 #include "program_start.h"
 
 const MessageMapEntry PPDisplay::messageEntries[] = {
@@ -23,6 +24,10 @@ BOOL PPDisplay::OnInitDialog()
     BOOL result = CPropertyPage::OnInitDialog();
     m_brightnessChoice = BrightnessChoiceFor(m_intensity);
     UpdateData(false);
+    if (!m_otherUser.empty()) {
+        ::EnableWindow(GetDlgItem(IDC_SCREENSAVER), FALSE);
+        ShowOwnerNote(*this, IDC_SAVER_OWNER_NOTE, IDS_SAVER_OF_OTHER_USER, m_otherUser);
+    }
     // The intensity reaches the driver as soon as the page is first shown.
     OnBrightness();
     return result;
@@ -42,7 +47,12 @@ void PPDisplay::OnBrightness()
 }
 
 // The installer runs on its own; a failure to start it is not reported.
-void PPDisplay::OnScreenSaver() { StartScreenSaverInstaller(); }
+// It installs for the sheet's own user, so never for another's session.
+void PPDisplay::OnScreenSaver()
+{
+    if (m_otherUser.empty())
+        StartScreenSaverInstaller();
+}
 
 void PPDisplay::OnPaint()
 {

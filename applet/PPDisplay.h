@@ -14,6 +14,9 @@ public:
     BYTE m_intensity = 255;  // 32 or 64 once read
     BYTE m_contrast = 255;
     int m_brightnessChoice = -1;  // radio group 1052: 50 %, 100 %
+    // The logged-on user when the sheet runs as another: the screen saver is
+    // theirs to install, not this sheet's. Empty: the sheet's own.
+    std::wstring m_otherUser;
 
     void DoDataExchange(CDataExchange &dx) override;
     BOOL OnInitDialog() override;

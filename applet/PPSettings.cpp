@@ -3,6 +3,7 @@
 #include "applet_state.h"
 #include "driver_access.h"
 #include "settings_logic.h"
+#include "owner_note.h"
 
 const MessageMapEntry PPSettings::messageEntries[] = {
     MapMessage(WM_HSCROLL, Handler<&PPSettings::OnHScroll>),
@@ -39,6 +40,8 @@ BOOL PPSettings::OnInitDialog()
         m_area.SetRange(0, 40, TRUE);
         m_area.SetPos(m_dcArea / 2);
     }
+    if (!m_otherUser.empty())
+        ShowOwnerNote(*this, IDC_MOUSE_OWNER_NOTE, IDS_MOUSE_OF_OTHER_USER, m_otherUser);
     m_beepSlider.SetRange(0, 250, TRUE);
     m_beep = m_beepLoaded;
     m_beepSlider.SetPos(m_beep);

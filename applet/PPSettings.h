@@ -16,6 +16,9 @@ public:
     int m_dcArea = -1;        // double-click rectangle in pixels; -1 unknown
     int m_dcAreaLoaded = -1;
     int m_testFieldState = 0;
+    // The logged-on user when the sheet runs as another: the double-click
+    // values are theirs, unread and disabled here. Empty: the sheet's own.
+    std::wstring m_otherUser;
 
     void DoDataExchange(CDataExchange &dx) override;
     BOOL OnInitDialog() override;

@@ -1,28 +1,21 @@
 #include "elevated_sheet.h"
-#include <vector>
 #include "app.h"
 
 namespace {
 ShellExecuteExFn g_shellExecute = nullptr;
-
-std::wstring Expanded(const wchar_t *text)
-{
-    DWORD size = ExpandEnvironmentStringsW(text, nullptr, 0);
-    std::vector<wchar_t> buffer(size ? size : 1, L'\0');
-    if (!size || !ExpandEnvironmentStringsW(text, buffer.data(), size))
-        return text;
-    return buffer.data();
-}
 }  // namespace
 
-SheetCommand ElevatedSheetCommand(const std::wstring &appletPath)
+SheetCommand ElevatedSheetCommand(const std::wstring &systemDir, const std::wstring &appletPath)
 {
-    return {Expanded(L"%SystemRoot%\\System32\\rundll32.exe"), L"shell32.dll,Control_RunDLL \"" + appletPath + L"\""};
+    return {systemDir + L"\\rundll32.exe", L"shell32.dll,Control_RunDLL \"" + appletPath + L"\""};
 }
 
 DWORD OpenElevatedSheet(HWND owner)
 {
-    SheetCommand command = ElevatedSheetCommand(ModulePathW(AfxGetInstanceHandle()));
+    std::wstring systemDir = SystemFolderW();
+    if (systemDir.empty())
+        return ERROR_PATH_NOT_FOUND;
+    SheetCommand command = ElevatedSheetCommand(systemDir, ModulePathW(AfxGetInstanceHandle()));
     return StartElevated(g_shellExecute ? g_shellExecute : ShellExecuteExW, owner, command.program,
                          command.parameters, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "applet_state.h"
 #include "devices.h"
 #include "driver_access.h"
+#include "session_user.h"
 #include "settings_store.h"
 
 namespace {
@@ -67,9 +68,16 @@ LONG CMyPanel::OnDblclk(HWND parent, LPARAM, LPARAM)
     display.m_intensity = 255;
     display.m_contrast = 255;
 
-    MouseSettings mouse = ReadMouseSettings();
-    settings.m_dcValueLoaded = settings.m_dcValue = mouse.doubleClickValue;
-    settings.m_dcAreaLoaded = settings.m_dcArea = mouse.doubleClickArea;
+    // Run as another user than the one logged on (an administrator's
+    // credentials over a user's shoulder), the sheet neither reads nor
+    // writes the per-user settings: they would be the other account's.
+    const std::wstring otherUser = OtherLoggedOnUser();
+    settings.m_otherUser = display.m_otherUser = otherUser;
+    if (otherUser.empty()) {
+        MouseSettings mouse = ReadMouseSettings();
+        settings.m_dcValueLoaded = settings.m_dcValue = mouse.doubleClickValue;
+        settings.m_dcAreaLoaded = settings.m_dcArea = mouse.doubleClickArea;
+    }
 
     DriverSettings stored;
     stored.intensity = display.m_intensity;

@@ -2,12 +2,16 @@
 #include <windows.h>
 #include "rights.h"
 
-const wchar_t SCREEN_SAVER_COMMAND[] = L"\"rundll32.exe\" desk.cpl,InstallScreenSaver %WINDIR%\\System32\\Dimlume.scr";
-const wchar_t SCREEN_SAVER_DIRECTORY[] = L"%WINDIR%\\System32\\";
-
 std::wstring CalibrationProgramPath(const wchar_t *systemDir) { return std::wstring(systemDir) + L"\\orvenda.exe"; }
 
 std::wstring ScreenSaverInstallerPath(const wchar_t *systemDir) { return std::wstring(systemDir) + L"\\rundll32.exe"; }
+
+std::wstring ScreenSaverCommand(const std::wstring &systemDir)
+{
+    return L"\"rundll32.exe\" desk.cpl,InstallScreenSaver " + systemDir + L"\\Dimlume.scr";
+}
+
+std::wstring ScreenSaverDirectory(const std::wstring &systemDir) { return systemDir + L"\\"; }
 
 namespace {
 BOOL CreateProcessPlain(const wchar_t *application, wchar_t *commandLine, BOOL inheritHandles, DWORD flags,
@@ -23,15 +27,6 @@ ProcessCreator CreateProcessForStart = CreateProcessPlain;
 ShellExecutor ShellExecuteForStart = ShellExecuteExW;
 
 namespace {
-constexpr DWORD EXPANDED_SIZE = 1024;
-
-// The system folder, at most MAX_PATH characters; false when it cannot be read.
-bool SystemFolder(wchar_t (&folder)[MAX_PATH])
-{
-    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
-    return n != 0 && n < MAX_PATH;
-}
-
 // Closes both handles at once: the applet never waits for what it starts.
 bool Started(BOOL created, const PROCESS_INFORMATION &process)
 {
@@ -46,40 +41,36 @@ bool Started(BOOL created, const PROCESS_INFORMATION &process)
 // asked for, and its own error boxes are left out (the page has its message).
 StartResult StartCalibrationElevated(const std::wstring &path, HWND owner)
 {
-    DWORD error = StartElevated(ShellExecuteForStart, owner, path, L"", nullptr);
+    // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+    DWORD error = StartElevated(ShellExecuteForStart, owner, path, std::wstring(), nullptr);
     if (error == 0)
         return StartResult::Started;
     return error == ERROR_CANCELLED ? StartResult::Cancelled : StartResult::Failed;
 }
 
-bool Expand(const wchar_t *text, wchar_t (&out)[EXPANDED_SIZE])
-{
-    DWORD n = ExpandEnvironmentStringsW(text, out, EXPANDED_SIZE);
-    return n != 0 && n <= EXPANDED_SIZE;
-}
 }
 
 bool StartScreenSaverInstaller()
 {
-    wchar_t command[EXPANDED_SIZE], directory[EXPANDED_SIZE], systemDir[MAX_PATH];
-    if (!Expand(SCREEN_SAVER_COMMAND, command) || !Expand(SCREEN_SAVER_DIRECTORY, directory) ||
-        !SystemFolder(systemDir))
+    std::wstring systemDir = SystemFolderW();
+    if (systemDir.empty())
         return false;
-    std::wstring application = ScreenSaverInstallerPath(systemDir);
+    std::wstring application = ScreenSaverInstallerPath(systemDir.c_str());
+    std::wstring command = ScreenSaverCommand(systemDir), directory = ScreenSaverDirectory(systemDir);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    return Started(CreateProcessForStart(application.c_str(), command, FALSE, 0, nullptr, directory, &startup,
-                                         &process),
+    return Started(CreateProcessForStart(application.c_str(), &command[0], FALSE, 0, nullptr, directory.c_str(),
+                                         &startup, &process),
                    process);
 }
 
 StartResult StartCalibrationProgram(HWND owner)
 {
-    wchar_t systemDir[MAX_PATH];
-    if (!SystemFolder(systemDir))
+    std::wstring systemDir = SystemFolderW();
+    if (systemDir.empty())
         return StartResult::Failed;
-    std::wstring path = CalibrationProgramPath(systemDir);
+    std::wstring path = CalibrationProgramPath(systemDir.c_str());
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};

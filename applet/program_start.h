@@ -5,16 +5,18 @@
 #include <shellapi.h>
 #include <string>
 
-// Before environment expansion.
-extern const wchar_t SCREEN_SAVER_COMMAND[];
-extern const wchar_t SCREEN_SAVER_DIRECTORY[];
-
 // The calibration program in the system folder `systemDir`.
 std::wstring CalibrationProgramPath(const wchar_t *systemDir);
 // The installer's program in the system folder `systemDir`. It is named as the
 // program to start, so the search through the caller's folder and the current
 // folder never runs a rundll32.exe that was put there.
 std::wstring ScreenSaverInstallerPath(const wchar_t *systemDir);
+// The installer's command line and working folder for the saver in the
+// system folder `systemDir`. Both come from the system's own folder, never
+// from %WINDIR%, which the user can set to install a saver of their own
+// making in the name of an elevated sheet.
+std::wstring ScreenSaverCommand(const std::wstring &systemDir);
+std::wstring ScreenSaverDirectory(const std::wstring &systemDir);
 
 // Process creation with CreateProcessW's arguments (no security attributes);
 // tests put a recorder in its place.
@@ -27,8 +29,8 @@ extern ProcessCreator CreateProcessForStart;
 using ShellExecutor = BOOL(WINAPI *)(SHELLEXECUTEINFOW *info);
 extern ShellExecutor ShellExecuteForStart;
 
-// Expands both texts and starts the installer in the expanded folder without
-// waiting; false when it could not be started (the page says nothing then).
+// Starts the installer in the system folder without waiting; false when it
+// could not be started (the page says nothing then).
 bool StartScreenSaverInstaller();
 // Process creation's answer for a program whose manifest asks for an
 // administrator, in a process that is not elevated (MinGW's headers lack it).

@@ -7,13 +7,21 @@
 #   DRIVER_PACKAGE_X64  the same with the 64-bit driver files
 #   SIGN_PFX, SIGN_PASS_FILE, SIGN_TIMESTAMP_URL
 #                       sign every file (scripts/sign.sh)
-#   DIST_DIR            another folder in place of dist/
+#   DIST_DIR            another folder in place of dist/: a new one or an
+#                       earlier build's output (anything else is refused)
 # dist/ is replaced as a whole once everything is built (and signed): a
 # failed build leaves the last one as it was.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build
 dist=$(realpath -m "${DIST_DIR:-dist}")
+# The folder is replaced as a whole: only one that does not exist yet or that
+# an earlier build made (our SHA256SUMS and nothing but the files it lists,
+# in the release's layout), never the source tree, a build tree or a home.
+if [ -e "$dist" ] && ! scripts/release-folder.sh --check "$dist"; then
+  echo "build refused: $dist exists and is no earlier build's output (DIST_DIR must be a new folder or a release made by scripts/build.sh)"
+  exit 1
+fi
+scripts/deps.sh build
 
 absolute() { [ -z "$1" ] || realpath -e "$1"; }
 package32=$(absolute "${DRIVER_PACKAGE:-}")
@@ -27,8 +35,12 @@ if [ -n "${SIGN_PFX:-}" ]; then
   sign_command="$PWD/scripts/sign.sh"
   sign_id="$(sha256sum <"$SIGN_PFX" | cut -d' ' -f1) ${SIGN_TIMESTAMP_URL:-}"
 fi
-export SIGN_PFX="${SIGN_PFX:+$(realpath -e "$SIGN_PFX")}"
-export SIGN_PASS_FILE="${SIGN_PASS_FILE:+$(realpath -e "$SIGN_PASS_FILE")}"
+# Only once checked, and never with an error that shows the value, which
+# may be the password itself.
+if [ -n "$sign_command" ]; then
+  export SIGN_PFX="$(realpath -e "$SIGN_PFX")"
+  export SIGN_PASS_FILE="$(realpath -e "$SIGN_PASS_FILE" 2>/dev/null)"
+fi
 signing=(-DTOUCH_SIGN_COMMAND="$sign_command" -DTOUCH_SIGN_ID="$sign_id")
 
 # Nothing is copied while building; the files are gathered below.
@@ -62,7 +74,7 @@ if [ -n "$sign_command" ]; then
     rm -f "$staging.sig"
   done < <(find "$staging" -type f)
 fi
-(cd "$staging" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
+scripts/release-folder.sh --sums "$staging"
 rm -rf "$dist.old"
 [ ! -e "$dist" ] || mv "$dist" "$dist.old"
 mv "$staging" "$dist"

@@ -19,7 +19,9 @@ refuse() { echo "signing refused: $*"; exit 1; }
 [ -n "$pfx" ] || refuse "no certificate given (SIGN_PFX)"
 [ -f "$pfx" ] && [ -r "$pfx" ] || refuse "no certificate file $pfx (SIGN_PFX)"
 [ -n "$pass_file" ] || refuse "no password file given (SIGN_PASS_FILE)"
-[ -f "$pass_file" ] && [ -r "$pass_file" ] || refuse "no password file $pass_file (SIGN_PASS_FILE)"
+# Never its value: someone may have put the password itself there.
+[ -f "$pass_file" ] && [ -r "$pass_file" ] ||
+  refuse "SIGN_PASS_FILE names no readable file (its value is not shown: it may be the password)"
 
 errors=$(mktemp) || exit 1
 trap 'rm -f "$errors"' EXIT
@@ -35,11 +37,15 @@ if [ "${1:-}" = --check ]; then
     grep -qi 'mac verify' "$errors" && refuse "wrong password for $pfx (SIGN_PASS_FILE)"
     refuse "$pfx is no PKCS#12 file that can be read: $(grep -m1 . "$errors")"
   fi
-  # The key goes nowhere but into grep.
-  pkcs12 -nocerts -nodes | grep -q 'PRIVATE KEY' || refuse "$pfx holds no private key"
+  # The key goes nowhere but into grep, which reads all of it: grep -q would
+  # end at the first match and openssl, still writing a large key (or
+  # several), would die of SIGPIPE and fail the pipeline under pipefail.
+  keys=$(pkcs12 -nocerts -nodes | grep -c 'PRIVATE KEY')
+  [ "${keys:-0}" -gt 0 ] || refuse "$pfx holds no private key"
   grep -q 'BEGIN CERTIFICATE' <<<"$cert" || refuse "$pfx holds no certificate for its key"
   x509() { openssl x509 -noout "$@" <<<"$cert"; }
-  x509 -ext extendedKeyUsage 2>/dev/null | grep -q 'Code Signing' ||
+  usage=$(x509 -ext extendedKeyUsage 2>/dev/null)
+  grep -q 'Code Signing' <<<"$usage" ||
     refuse "the certificate in $pfx is not for code signing (no Code Signing in its extended key usage)"
   x509 -checkend 0 >/dev/null || refuse "the certificate in $pfx expired on $(x509 -enddate | cut -d= -f2)"
   start=$(x509 -startdate | cut -d= -f2)

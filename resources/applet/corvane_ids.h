@@ -22,6 +22,10 @@
 #define IDS_DRIVER_NOT_STOPPED 41
 #define IDS_DRIVER_NOT_STARTED 42
 #define IDS_RESTART_PUT_OFF 43
+// Per-user settings of the logged-on user while the sheet runs as another
+// (%s: that user's name).
+#define IDS_MOUSE_OF_OTHER_USER 31
+#define IDS_SAVER_OF_OTHER_USER 32
 // Lines of the debug page's reader.
 #define IDS_DEBUG_DEVICE_LOST 20
 #define IDS_DEBUG_DEVICE_BACK 21
@@ -39,6 +43,7 @@
 // Touch Settings (137); 1017, 1085 and 1018 also on Info (143).
 #define IDC_DCSPEED 1012
 #define IDC_DCAREA 1015
+#define IDC_MOUSE_OWNER_NOTE 1111
 #define IDC_DCTEST 1016
 #define IDC_FIRMWARE_VERSION 1017
 #define IDC_TOUCH_TYPE 1018
@@ -87,6 +92,7 @@
 #define IDC_BRIGHTNESS_50 1052
 #define IDC_BRIGHTNESS_100 1053
 #define IDC_SCREENSAVER 1100
+#define IDC_SAVER_OWNER_NOTE 1112
 
 // Resistiv Touch (170).
 #define IDC_CALIBRATE 1072

@@ -63,6 +63,10 @@ VIFileVersion "${VERSION}.0"
 !insertmacro VersionKeys ${LANG_GERMAN}
 
 !include "stavel.nsh"
+!include "boot_off.nsh"
+!insertmacro BootOffFunctions "un."
+Var BootOffValueGoes
+Var BootOffLinkGoes
 
 Var DetectPort
 Var DetectFrame
@@ -271,6 +275,8 @@ Section "Uninstall"
   ${EndIf}
   Call un.UnloadStavel
 
+  ; Decided while Moxtel.exe is still there to give its long form.
+  Call un.DecideBootOff
   !insertmacro PackageRemoveFiles
   Delete "$INSTDIR\${LOG_PATTERN}"
   Delete "$INSTDIR\${UNINSTALLER}"
@@ -303,25 +309,44 @@ Function un.ShortcutTarget
   ${EndIf}
 FunctionEnd
 
-; The touch-off arrangement at log-on that the removed Moxtel.exe made,
-; machine-wide; anything pointing at another program stays.
+; Which pieces of the touch-off arrangement at log-on the removed Moxtel.exe
+; made, machine-wide (boot_off.nsh): into $BootOffValueGoes and
+; $BootOffLinkGoes.
+Function un.DecideBootOff
+  !if ${TARGET} == amd64-unicode
+    SetRegView 64
+  !endif
+  ReadRegStr $R5 HKLM "${RUN_KEY}" "Dectivate Touch"
+  SetRegView default
+  StrCpy $R6 ""
+  SetShellVarContext all
+  StrCpy $0 "$SMSTARTUP\Moxtel.exe.lnk"
+  ${If} ${FileExists} $0
+    Call un.ShortcutTarget
+    StrCpy $R6 $1
+    ; A shortcut whose target cannot be read is not known to be ours.
+    ${IfThen} $R6 == "" ${|} StrCpy $R6 "?" ${|}
+  ${EndIf}
+  SetShellVarContext current
+  StrCpy $R7 "$INSTDIR\Moxtel.exe"
+  Call un.BootOffPieces
+  StrCpy $BootOffValueGoes $R8
+  StrCpy $BootOffLinkGoes $R9
+FunctionEnd
+
+; The Control Panel category and the touch-off arrangement that goes.
 Section "un.ControlPanelAndLogOn"
   !if ${TARGET} == amd64-unicode
     SetRegView 64
   !endif
   DeleteRegValue HKLM "${CPL_CATEGORY_KEY}" "$SYSDIR\Corvane.cpl"
-  ReadRegStr $0 HKLM "${RUN_KEY}" "Dectivate Touch"
-  ${If} $0 == '"$INSTDIR\Moxtel.exe" off'
+  ${If} $BootOffValueGoes = 1
     DeleteRegValue HKLM "${RUN_KEY}" "Dectivate Touch"
   ${EndIf}
   SetRegView default
   SetShellVarContext all
-  StrCpy $0 "$SMSTARTUP\Moxtel.exe.lnk"
-  ${If} ${FileExists} $0
-    Call un.ShortcutTarget
-    ${If} $1 == "$INSTDIR\Moxtel.exe"
-      Delete $0
-    ${EndIf}
+  ${If} $BootOffLinkGoes = 1
+    Delete "$SMSTARTUP\Moxtel.exe.lnk"
   ${EndIf}
   SetShellVarContext current
 SectionEnd

@@ -3,6 +3,7 @@
 // and the administrator check under a real restricted token.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "driver_access.h"
 #include "elevated_sheet.h"
 #include "my_panel.h"
+#include "process.h"
+#include "program_start.h"
+#include "session_user.h"
 #include "settings_store.h"
 
 namespace {
@@ -100,8 +104,13 @@ TEST_F(RightsTest, ShieldButtonHandsOverToAnElevatedSheet)
     };
     wchar_t self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);  // the applet is linked into this program
-    wchar_t rundll[MAX_PATH] = L"";
-    ExpandEnvironmentStringsW(L"%SystemRoot%\\System32\\rundll32.exe", rundll, MAX_PATH);
+    wchar_t system[MAX_PATH] = L"";
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring rundll = std::wstring(system) + L"\\rundll32.exe";
+    // Any user can set these for their own processes (HKCU\Environment): the
+    // program an administrator approves never comes from them.
+    ScopedVariable systemRoot(L"SystemRoot", L"C:\\users\\public\\planted");
+    ScopedVariable windir(L"WINDIR", L"C:\\users\\public\\planted");
     g_elevation = Elevation::Limited;
     g_admin = false;
     SetShellExecuteForTest(RecordingShellExecute);
@@ -124,10 +133,12 @@ TEST_F(RightsTest, ShieldButtonHandsOverToAnElevatedSheet)
         EXPECT_EQ(g_shellCalls[0].owner, session.sheet());
         EXPECT_EQ(session.WaitForEnd(c.sheetEnds ? 10000 : 500), c.sheetEnds);
         EXPECT_EQ(boxes.Boxes().size(), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(boxes.Icons()[0], static_cast<UINT>(MB_ICONERROR));
-        if (!c.sheetEnds)
+        }
+        if (!c.sheetEnds) {
             EXPECT_TRUE(session.Close(false));
+        }
         EXPECT_EQ(ParameterValue("DimlumeDelay"), 5) << "ended as Cancel does";
     }
 }
@@ -194,13 +205,97 @@ TEST_F(RightsTest, RefusedSaveSaysOnceThatItNeedsAnAdministrator)
         for (const MessageBoxSeen &box : answerer.Boxes())
             texts.push_back(box.text);
         EXPECT_EQ(texts, c.boxes);
-        if (!c.boxes.empty())
+        if (!c.boxes.empty()) {
             EXPECT_EQ(answerer.Icons()[0], static_cast<UINT>(MB_ICONWARNING));
+        }
         EXPECT_EQ(ParameterValue("COMPortX"), c.portAfter);
         EXPECT_EQ(ParameterValue("DimlumeDelay"), c.delayAfter);
         EXPECT_EQ(!g_bus.empty(), c.busRestart);
     }
     g_refusedValue = nullptr;
+}
+
+// Over the shoulder: the sheet runs as an administrator while another user
+// is logged on. The double-click values and the screen saver are that
+// user's; the sheet neither reads nor writes them, and says whose they are.
+AccountName g_sessionUser;
+std::vector<std::wstring> g_starts;
+
+BOOL RecordStart(const wchar_t *application, wchar_t *, BOOL, DWORD, void *, const wchar_t *, STARTUPINFOW *,
+                 PROCESS_INFORMATION *)
+{
+    g_starts.push_back(application ? application : L"<none>");
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+std::wstring Upper(std::wstring text)
+{
+    CharUpperW(&text[0]);
+    return text;
+}
+
+TEST_F(RightsTest, PerUserSettingsStayTheLoggedOnUsersWhenTheSheetRunsAsAnother)
+{
+    const AccountName self = ProcessUser();
+    ASSERT_TRUE(self.Known());
+    const struct {
+        const char *name;
+        AccountName session;
+        bool other;
+    } cases[] = {
+        {"another user logged on", {L"TERMINAL", L"operator"}, true},
+        {"the same name in another domain", {self.domain + L"X", self.name}, true},
+        {"the sheet's own user, in other letters", {Upper(self.domain), Upper(self.name)}, false},
+        // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+        {"a session record without a domain", {std::wstring(), self.name}, false},
+        {"no user recorded for the session", {}, false},
+    };
+    SetSessionUserForTest([] { return g_sessionUser; });
+    ProcessCreator savedCreator = CreateProcessForStart;
+    CreateProcessForStart = RecordStart;
+    CplHost host(CPlApplet);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_sessionUser = c.session;
+        g_starts.clear();
+        const UINT timeBefore = GetDoubleClickTime();
+        SetMouseValue("DoubleClickSpeed", "500");
+        {
+            SheetSession session(host);
+            ASSERT_TRUE(session.WaitForSheet());
+            ASSERT_TRUE(session.SelectPage(L"Touch Settings"));
+            EXPECT_EQ(IsWindowEnabled(session.Control(IDC_DCSPEED)) != FALSE, !c.other);
+            EXPECT_EQ(IsWindowEnabled(session.Control(IDC_DCAREA)) != FALSE, !c.other);
+            EXPECT_EQ(IsWindowVisible(session.Control(IDC_MOUSE_OWNER_NOTE)) != FALSE, c.other);
+            if (c.other) {
+                EXPECT_EQ(session.Text(IDC_MOUSE_OWNER_NOTE),
+                          L"Double-click speed and area are settings of " + c.session.Text() +
+                              L", the user logged on to Windows. This sheet runs as another user and leaves them as "
+                              L"they are.");
+            } else {
+                EXPECT_EQ(SendMessageW(session.Control(IDC_DCSPEED), TBM_GETPOS, 0, 0), 400) << "read as before";
+            }
+            ASSERT_TRUE(session.SelectPage(L"Backlight"));
+            EXPECT_EQ(IsWindowEnabled(session.Control(IDC_SCREENSAVER)) != FALSE, !c.other);
+            EXPECT_EQ(IsWindowVisible(session.Control(IDC_SAVER_OWNER_NOTE)) != FALSE, c.other);
+            if (c.other) {
+                EXPECT_EQ(session.Text(IDC_SAVER_OWNER_NOTE),
+                          L"The screen saver is a setting of " + c.session.Text() +
+                              L", the user logged on to Windows. This sheet runs as another user and cannot install "
+                              L"it.");
+            }
+            // The command as the button would send it, disabled or not.
+            HWND button = session.Control(IDC_SCREENSAVER);
+            SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(IDC_SCREENSAVER, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
+            EXPECT_TRUE(session.Close(true));
+        }
+        EXPECT_EQ(g_starts.size(), c.other ? 0u : 1u) << "the saver's installer";
+        EXPECT_EQ(GetDoubleClickTime(), timeBefore);
+    }
+    CreateProcessForStart = savedCreator;
+    SetSessionUserForTest(nullptr);
 }
 
 // Wine makes every program an administrator, but under an impersonated

@@ -171,24 +171,27 @@ TEST_F(BacklightPage, ScreensaverStartsTheSystemInstallerInTheSystemFolderWithou
 {
     StartedPrograms started;
     RecordedStarts recorded;
+    // A folder of the user's choosing: the installer, the saver and the
+    // working folder all come from the system's own folder regardless.
+    ScopedVariable windir(L"WINDIR", L"C:\\users\\public\\planted");
+    ScopedVariable systemRoot(L"SystemRoot", L"C:\\users\\public\\planted");
     Open(kBacklight);
     DWORD start = GetTickCount();
     session->Click(IDC_SCREENSAVER);
     EXPECT_LT(GetTickCount() - start, 1000u) << "the applet waited for the installer";
     EXPECT_TRUE(started.Records().empty());
-    std::wstring windir = Expanded(L"%WINDIR%");
-    const std::wstring command = L"\"rundll32.exe\" desk.cpl,InstallScreenSaver " + windir + L"\\System32\\Dimlume.scr";
+    const std::wstring system = SystemFolder();
+    const std::wstring command = L"\"rundll32.exe\" desk.cpl,InstallScreenSaver " + system + L"\\Dimlume.scr";
     ASSERT_EQ(g_requests.size(), 1u);
     // Named in full: a rundll32.exe beside the caller or in the current folder
     // (as the stand-in beside this program) is never searched for.
-    EXPECT_EQ(g_requests[0].application, SystemFolder() + L"\\rundll32.exe");
+    EXPECT_EQ(g_requests[0].application, system + L"\\rundll32.exe");
     EXPECT_EQ(g_requests[0].commandLine, command);
-    EXPECT_EQ(g_requests[0].directory, windir + L"\\System32\\");
+    EXPECT_EQ(g_requests[0].directory, system + L"\\");
     EXPECT_EQ(g_requests[0].inheritHandles, FALSE);
     EXPECT_EQ(g_requests[0].flags, 0u);
     EXPECT_EQ(g_requests[0].environment, nullptr);
-    EXPECT_EQ(started.WaitForRecords(1),
-              std::vector<std::wstring>{L"rundll32.exe|" + command + L"|" + windir + L"\\System32"});
+    EXPECT_EQ(started.WaitForRecords(1), std::vector<std::wstring>{L"rundll32.exe|" + command + L"|" + system});
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -270,7 +273,8 @@ std::vector<ShellRequest> g_shellRequests;
 BOOL RefuseCreation(const wchar_t *application, wchar_t *, BOOL, DWORD, void *, const wchar_t *, STARTUPINFOW *,
                     PROCESS_INFORMATION *)
 {
-    g_requests.push_back({application ? application : L"<none>", L"", L"", FALSE, 0, nullptr});
+    // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+    g_requests.push_back({application ? application : L"<none>", std::wstring(), std::wstring(), FALSE, 0, nullptr});
     SetLastError(g_createError);
     return FALSE;
 }

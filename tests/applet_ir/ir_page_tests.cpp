@@ -179,7 +179,8 @@ TEST_F(IrPage, LightBarrierTestListsFaultyLinesAndReturnsToDynamicMode)
         fullItems.push_back(L"X:  " + std::wstring(line < 10 ? L"  " : line < 100 ? L" " : L"") +
                             std::to_wstring(line));
     for (int line = 127; line <= 254; ++line)
-        fullItems.push_back(L"Y:  " + std::wstring(line < 100 ? L" " : L"") + std::to_wstring(line));
+        // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+        fullItems.push_back(L"Y:  " + std::wstring(line < 100 ? L" " : std::wstring()) + std::to_wstring(line));
     const ListCase cases[] = {
         {"unfilled", {}, {L"All lines O.K."}},
         {"entry 0 names no line", TestResult({{0xFF, 0xFF, 0}, {3, 0xFF, 0}}), {L"All lines O.K."}},

@@ -50,8 +50,10 @@ protected:
     void TearDown() override;
 
     // The program beside the test, with `arguments` after it.
+    // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
     static std::wstring CommandLine(const std::wstring &arguments = std::wstring());
     // Starts the program and waits for its window.
+    // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
     void Start(const std::wstring &arguments = std::wstring());
     // A record in the registry that the driver works with, as after its start.
     void UseStoredRecord(const CalibRecord &record);

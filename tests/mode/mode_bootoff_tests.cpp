@@ -2,6 +2,7 @@
 // Run key and common Startup folder, and the install logic in this process
 // with scratch keys and folders standing in where Wine cannot refuse access.
 #include <gtest/gtest.h>
+#include <functional>
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -400,8 +401,9 @@ TEST_F(BootOffLogic, InstallThatCannotWriteBothLeavesAllAsItWas)
         EXPECT_EQ(g_reports, (Reports{{kRightsBox, true}}));
         std::string value;
         EXPECT_EQ(ReadValue(user, kRunPath, value), c.valueBefore != nullptr);
-        if (c.valueBefore)
+        if (c.valueBefore) {
             EXPECT_EQ(value, c.valueBefore);
+        }
         EXPECT_FALSE(ReadValue(machine, kRunPath, value));
         if (c.linkBefore) {
             std::ifstream in(Link(), std::ios::binary);
@@ -489,18 +491,28 @@ DWORD g_shellError = 0;  // 0: the elevated tool starts and ends with 3
 struct ShellCall {
     std::wstring verb, file, parameters;
     ULONG mask = 0;
+    HWND owner = nullptr;
 };
 std::vector<ShellCall> g_shellCalls;
+// Stands in for the window the user started the tool from.
+const HWND kPromptOwner = reinterpret_cast<HWND>(0x1234);
+// Set: the started tool runs here, as the elevated start would, and is as
+// held back as this one was (UAC set, not yet in force).
+std::function<int()> g_startedTool;
+int g_startedToolCode = -1;
 
 BOOL WINAPI RecordingShellExecute(SHELLEXECUTEINFOW *info)
 {
-    g_shellCalls.push_back({info->lpVerb, info->lpFile, info->lpParameters, info->fMask});
+    g_shellCalls.push_back({info->lpVerb, info->lpFile, info->lpParameters, info->fMask, info->hwnd});
     if (g_shellError) {
         SetLastError(g_shellError);
         return FALSE;
     }
+    if (g_startedTool)
+        g_startedToolCode = g_startedTool();
     // Stands in for the elevated tool: a process that ends with 3.
-    STARTUPINFOW startup = {sizeof startup};
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     wchar_t command[] = L"cmd.exe /c exit 3";
     if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
@@ -554,6 +566,7 @@ TEST_F(BootOffLogic, ElevatedOrPreUacAdministratorsGetTheStepsOthersTheElevation
             rights.elevation = [] { return g_elevation; };
             rights.administrator = [] { return g_administrator; };
             rights.shellExecute = RecordingShellExecute;
+            rights.promptOwner = [] { return kPromptOwner; };
             const char *word = install ? "installBootOff" : "uninstallBootOff";
             int code = ArrangeBootOff(install, word, places, rights);
 
@@ -564,6 +577,7 @@ TEST_F(BootOffLogic, ElevatedOrPreUacAdministratorsGetTheStepsOthersTheElevation
                 EXPECT_EQ(Narrow(g_shellCalls[0].file), self);
                 EXPECT_EQ(Narrow(g_shellCalls[0].parameters), word);
                 EXPECT_TRUE(g_shellCalls[0].mask & SEE_MASK_NOCLOSEPROCESS);
+                EXPECT_EQ(g_shellCalls[0].owner, kPromptOwner) << "the prompt belongs to the user's window";
             }
             std::string value;
             if (c.way == Way::Elevation) {
@@ -584,6 +598,48 @@ TEST_F(BootOffLogic, ElevatedOrPreUacAdministratorsGetTheStepsOthersTheElevation
             }
             DeleteFileA(Link().c_str());
         }
+    }
+}
+
+// UAC set but not yet in force: the elevated start comes back as filtered
+// as before. It must take the way of a refused elevation (all or nothing,
+// the box) instead of elevating again and again, each run waiting for the next.
+TEST_F(BootOffLogic, AStartToElevateThatIsStillFilteredDoesNotElevateAgain)
+{
+    for (bool install : {true, false}) {
+        SCOPED_TRACE(install ? "installBootOff" : "uninstallBootOff");
+        Fresh();
+        RefuseMachineWrites();
+        MachineKeyOpens();
+        if (install) {
+            g_startupFolder += "\\refused";
+        } else {
+            SetValue(machine, kValue);
+            InstallShortcutOnly();
+        }
+        g_shellError = 0;
+        g_shellCalls.clear();
+        BootOffRights rights;  // the mark is the real one: this process's wait holds it
+        rights.elevation = [] { return Elevation::Limited; };
+        rights.administrator = [] { return false; };
+        rights.shellExecute = RecordingShellExecute;
+        rights.promptOwner = [] { return kPromptOwner; };
+        const char *word = install ? "installBootOff" : "uninstallBootOff";
+        EXPECT_FALSE(ElevationStartPending());
+        g_startedTool = [&] { return ArrangeBootOff(install, word, places, rights); };
+        int code = ArrangeBootOff(install, word, places, rights);
+        g_startedTool = nullptr;
+
+        EXPECT_EQ(g_shellCalls.size(), 1u) << "one elevation at most";
+        EXPECT_EQ(g_startedToolCode, 0);
+        EXPECT_EQ(code, 3) << "the started tool's own code";
+        EXPECT_EQ(g_reports, (Reports{{kRightsBox, true}})) << "the started tool said that rights are needed";
+        std::string value;
+        EXPECT_FALSE(ReadValue(user, kRunPath, value)) << "all or nothing";
+        EXPECT_EQ(ReadValue(machine, kRunPath, value), !install);
+        EXPECT_EQ(LinkExists(), !install);
+        EXPECT_FALSE(ElevationStartPending()) << "the mark ends with the wait";
+        DeleteFileA(Link().c_str());
     }
 }
 

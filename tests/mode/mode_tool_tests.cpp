@@ -25,7 +25,8 @@ bool ToolWithStandIn(ToolFolder &folder, const std::wstring &standIn)
     return folder.Add(Tool(), L"Moxtel.exe") && folder.Add(BesideTest(standIn + L"\\pellux.dll"), L"pellux.dll");
 }
 
-RunResult RunTool(const std::wstring &program, const std::wstring &arguments, const std::wstring &workDir = L"")
+// std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+RunResult RunTool(const std::wstring &program, const std::wstring &arguments, const std::wstring &workDir = std::wstring())
 {
     return RunAnswering(L"\"" + program + L"\"" + arguments, kLimitMs, workDir);
 }

@@ -76,7 +76,10 @@ present=$(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sor
 grep -q '^osslsigncode sign ' "$secret/commands" || fail "no signing command was recorded"
 grep -qF -- "$password" "$secret/out" && fail "the password is in the build's output"
 grep -qF -- "$password" "$secret/commands" && fail "the password is on a command line"
-leaks=$(grep -rlF -- "$password" "$src/build" 2>/dev/null)
+# The Wine prefixes of the test runs (most of build/, gigabytes) are left
+# out: no Wine program ever sees the password file, the signing runs natively.
+leaks=$(grep -rlF --exclude-dir=wineprefix --exclude-dir=wineprefix2 --exclude-dir='setup-prefix*' \
+          --exclude-dir=fresh-template --exclude-dir=prefix -- "$password" "$src/build" 2>/dev/null)
 [ -z "$leaks" ] || fail "the password is in $(echo $leaks)"
 
 # What dist/ and the build trees' configuration were before a refused build.

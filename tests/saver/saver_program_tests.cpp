@@ -171,7 +171,8 @@ TEST_F(SaverProgram, DialogOwnerFromTheCommandLineAndItsResultAsExitCode) {
         {L"/c:" + Decimal(named), named, IDOK, IDOK},
         {L"/C:" + Decimal(named) + L"x", named, IDCANCEL, IDCANCEL},
         {L"/c:123", front, IDCANCEL, IDCANCEL},
-        {L"", nullptr, IDOK, IDOK},
+        // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+        {std::wstring(), nullptr, IDOK, IDOK},
     };
     for (const Case &c : cases) {
         SetForegroundWindow(front);

@@ -451,8 +451,9 @@ TEST_F(SetupProgramTest, InstalledFilesAndUninstallerAreSigned)
     for (const PackageFile &f : ListedFiles())
         EXPECT_EQ(CertificateTypeOf(InstalledPath(f)), kCertPkcsSignedData) << f.name;
     std::string copy = Env("SETUP_UNINSTALLER_COPY");
-    if (!copy.empty())
+    if (!copy.empty()) {
         EXPECT_TRUE(CopyFileA(uninstaller.c_str(), copy.c_str(), FALSE)) << copy;
+    }
 }
 
 TEST_F(SetupProgramTest, SecondInstallationUpdatesTheFirst)

@@ -28,6 +28,7 @@ BOOL CALLBACK FindWindowOfProcess(HWND hwnd, LPARAM param)
 std::wstring TextOf(HWND hwnd)
 {
     if (!hwnd)
+        // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
         return std::wstring();
     wchar_t buffer[2048] = L"";
     GetWindowTextW(hwnd, buffer, 2048);
@@ -166,4 +167,19 @@ RunResult RunAnswering(const std::wstring &commandLine, DWORD limitMs, const std
     }
     child.Kill();
     return result;
+}
+
+ScopedVariable::ScopedVariable(const wchar_t *name, const wchar_t *value) : name_(name)
+{
+    wchar_t buffer[4096];
+    DWORD length = GetEnvironmentVariableW(name, buffer, 4096);
+    had_ = length > 0 && length < 4096;
+    if (had_)
+        saved_.assign(buffer, length);
+    SetEnvironmentVariableW(name, value);
+}
+
+ScopedVariable::~ScopedVariable()
+{
+    SetEnvironmentVariableW(name_.c_str(), had_ ? saved_.c_str() : nullptr);
 }

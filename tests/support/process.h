@@ -25,6 +25,7 @@ std::wstring CommandBesideTest(const std::wstring &fileName);
 // Starts `commandLine` in `workDir` (empty: the test's own) and waits up to
 // `limitMs`, answering every message box of the process with OK. A process
 // still running at the limit is terminated.
+// std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
 RunResult RunAnswering(const std::wstring &commandLine, DWORD limitMs, const std::wstring &workDir = std::wstring());
 
 // Starts a Unix program (an absolute Unix path and its arguments) from a
@@ -41,6 +42,7 @@ public:
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
 
+    // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
     bool Start(const std::wstring &commandLine, const std::wstring &workDir = std::wstring());
     DWORD pid() const { return info_.dwProcessId; }
     HANDLE handle() const { return info_.hProcess; }
@@ -64,3 +66,17 @@ HWND WaitForMessageBox(DWORD pid, DWORD limitMs);
 MessageBoxSeen ReadMessageBox(HWND box);
 // Closes a message box as the OK button would.
 void PressOk(HWND box);
+
+// Sets an environment variable of this process for the life of the object
+// (nullptr: removes it), then puts back what it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const wchar_t *name, const wchar_t *value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    std::wstring name_, saved_;
+    bool had_ = false;
+};

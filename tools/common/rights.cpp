@@ -110,13 +110,21 @@ DWORD StartElevated(ShellExecuteExFn shellExecute, HWND owner, const std::wstrin
     return 0;
 }
 
+std::wstring SystemFolderW()
+{
+    wchar_t folder[MAX_PATH];
+    UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    return length && length < MAX_PATH ? std::wstring(folder, length) : std::wstring();
+}
+
 std::wstring ModulePathW(HMODULE module)
 {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
-            return L"";
+            // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+            return std::wstring();
         if (length < buffer.size())
             return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);  // cut short: try a larger buffer

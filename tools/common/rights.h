@@ -27,6 +27,10 @@ using ShellExecuteExFn = BOOL(WINAPI *)(SHELLEXECUTEINFOW *);
 DWORD StartElevated(ShellExecuteExFn shellExecute, HWND owner, const std::wstring &program,
                     const std::wstring &parameters, HANDLE *process);
 
+// The system folder as the system gives it (GetSystemDirectoryW), never from
+// the environment, which any user can set; empty when it cannot be read.
+std::wstring SystemFolderW();
+
 // The full path of `module` (nullptr: this program), however long; empty
 // when it cannot be read.
 std::wstring ModulePathW(HMODULE module);

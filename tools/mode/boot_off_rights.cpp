@@ -1,12 +1,37 @@
 #include "boot_off_rights.h"
 
-BootOffRights::BootOffRights() : administrator(AdministratorWithoutUac)
+BootOffRights::BootOffRights()
+    : administrator(AdministratorWithoutUac), startedToElevate(ElevationStartPending),
+      promptOwner(ForegroundPromptOwner)
 {
 }
 
 bool AdministratorWithoutUac()
 {
     return (GetVersion() & 0x80000000u) != 0 || TokenIsAdministrator();
+}
+
+namespace {
+
+// Held by the run that waits for its elevated start, in the session's own
+// namespace, where the started tool (elevated or not) finds it.
+const wchar_t kElevationMark[] = L"Local\\MoxtelElevationStart";
+
+}  // namespace
+
+bool ElevationStartPending()
+{
+    HANDLE mark = OpenEventW(SYNCHRONIZE, FALSE, kElevationMark);
+    if (mark) {
+        CloseHandle(mark);
+        return true;
+    }
+    return GetLastError() == ERROR_ACCESS_DENIED;  // there, made by another user
+}
+
+HWND ForegroundPromptOwner()
+{
+    return GetForegroundWindow();
 }
 
 namespace {
@@ -19,16 +44,20 @@ bool RunElevated(const std::string &argument, const BootOffRights &rights, DWORD
     if (program.empty())
         return false;
     std::wstring parameters(argument.begin(), argument.end());  // one of the tool's plain ASCII words
+    HANDLE mark = CreateEventW(nullptr, TRUE, FALSE, kElevationMark);
     HANDLE process = nullptr;
-    if (StartElevated(rights.shellExecute, nullptr, program, parameters, &process) != 0)
-        return false;
-    exitCode = 0;
-    if (process) {
-        WaitForSingleObject(process, INFINITE);
-        GetExitCodeProcess(process, &exitCode);
-        CloseHandle(process);
+    DWORD error = StartElevated(rights.shellExecute, rights.promptOwner(), program, parameters, &process);
+    if (error == 0) {
+        exitCode = 0;
+        if (process) {
+            WaitForSingleObject(process, INFINITE);
+            GetExitCodeProcess(process, &exitCode);
+            CloseHandle(process);
+        }
     }
-    return true;
+    if (mark)
+        CloseHandle(mark);
+    return error == 0;
 }
 
 }  // namespace
@@ -46,7 +75,7 @@ int ArrangeBootOff(bool install, const std::string &argument, const BootOffPlace
         return 0;
     }
     DWORD exitCode = 0;
-    if (elevation == Elevation::Limited && RunElevated(argument, rights, exitCode))
+    if (elevation == Elevation::Limited && !rights.startedToElevate() && RunElevated(argument, rights, exitCode))
         return static_cast<int>(exitCode);
     if (install)
         InstallBootOffAllOrNothing(places);
