@@ -45,6 +45,8 @@ public:
 
 private:
     void RemoveHooks();
+    // The close that a hook's input asks for; true when the event is swallowed.
+    bool CloseFromHook();
     // Queues one request for the worker; `doneMessage` comes back after it and its settling.
     static void Request(BYTE intensity, DWORD settleMs, UINT doneMessage);
     static void QueueRestore();

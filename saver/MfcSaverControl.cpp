@@ -5,8 +5,8 @@
 // The driver requests run on a worker thread in their order, and the window
 // hears back when one is done: the hooks are served on this thread, and a
 // slow driver must not hold up input. For the same reason nothing here waits
-// on another program: closing runs inside the hooks' calls, and the display
-// power commands reach other windows without a wait.
+// on another program: closing waits on nothing, and the display power
+// commands reach other windows without a wait.
 #include "MfcSaver.h"
 
 #include "backlight_worker.h"
@@ -230,17 +230,28 @@ void CMfcSaver::RemoveHooks()
     }
 }
 
+bool CMfcSaver::CloseFromHook()
+{
+    // Once the screen is covered the ending event is swallowed, so the close
+    // can wait until the hook call has returned. While the saver only dims,
+    // its window has the keyboard until it is gone, and the ending event
+    // belongs to the window below: that close is handled at once. Neither
+    // waits on another program (OnClose). The phase is read after the close
+    // request was handled, when it is handled at once.
+    if (PhaseSwallowsInput(m_nPhase)) {
+        ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+        return true;
+    }
+    ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
+    return PhaseSwallowsInput(m_nPhase);
+}
+
 LRESULT CALLBACK CMfcSaver::MouseHookProc(int code, WPARAM message, LPARAM info)
 {
     CMfcSaver *saver = g_hookedSaver;
     if (saver != nullptr &&
         MouseEventCloses(code, static_cast<UINT>(message), saver->m_nPhase, saver->m_bMouseMoveStops != 0)) {
-        // Handled at once on this thread, before the event goes on: while the
-        // saver only dims, its window has the keyboard until it is gone, and
-        // the ending event belongs to the window below. Closing waits on no
-        // other program (OnClose). The phase is read afterwards.
-        ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
-        if (PhaseSwallowsInput(saver->m_nPhase))
+        if (saver->CloseFromHook())
             return -1;
     }
     return CallNextHookEx(g_mouseHook, code, message, info);
@@ -250,8 +261,7 @@ LRESULT CALLBACK CMfcSaver::KeyboardHookProc(int code, WPARAM message, LPARAM in
 {
     CMfcSaver *saver = g_hookedSaver;
     if (saver != nullptr && KeyEventCloses(code, static_cast<UINT>(message))) {
-        ::SendMessageW(saver->m_hWnd, WM_CLOSE, 0, 0);
-        if (PhaseSwallowsInput(saver->m_nPhase))
+        if (saver->CloseFromHook())
             return -1;
     }
     return CallNextHookEx(g_keyboardHook, code, message, info);
