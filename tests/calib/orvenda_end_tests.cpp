@@ -91,6 +91,12 @@ public:
         ASSERT_NO_FATAL_FAILURE(TouchTargets(taken));
         Key(VK_ESCAPE);
     }
+    // Alt+F4: the default handling of the key posts the close command.
+    void CloseCommandAt2()
+    {
+        ASSERT_NO_FATAL_FAILURE(TouchTargets(1));
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
     void EscapeBeforeTheLift()
     {
         ASSERT_NO_FATAL_FAILURE(WaitForNeutral());
@@ -180,6 +186,7 @@ TEST_F(OrvendaEnd, RegistryAndDriverHoldTheSameRecordHoweverTheRunEnds)
         {"Escape during T3", L"", true, false, &OrvendaEnd::EscapeAt3, 0, Held::Previous},
         {"Escape during T4", L"", true, false, &OrvendaEnd::EscapeAt4, 0, Held::Previous},
         {"Escape before the lift after T4", L"", true, false, &OrvendaEnd::EscapeBeforeTheLift, 0, Held::Previous},
+        {"Alt+F4 during T2", L"", true, false, &OrvendaEnd::CloseCommandAt2, 0, Held::Previous},
         {"Escape during T2, no record before", L"", false, false, &OrvendaEnd::EscapeAt2, 0, Held::Nothing},
         {"idle end during the targets", L"--idle-ms=1500", true, false, &OrvendaEnd::IdleDuringTargets, 0,
          Held::Previous},

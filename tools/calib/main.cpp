@@ -52,9 +52,16 @@ int RunLoop(HWND window, CalibSession &session, UINT idleLimit)
         session.Handle(msg);
         if (session.WatchesIdle() && IsUserInput(msg.message))
             SetTimer(window, kIdleTimerId, idleLimit, nullptr);
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
             session.Escape();
-        else if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimerId)
+        } else if (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE) {
+            // Alt+F4 (posted by the default handling of the key): left to the
+            // window, it would be destroyed while the loop and the neutral
+            // offsets stayed. It ends the run as Escape does.
+            session.Escape();
+            continue;
+        }
+        if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimerId)
             session.IdleEnd();
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
