@@ -104,6 +104,16 @@ PortCheck *NewPortCheck(const char *devicePath)
     return check;
 }
 
+// True once the run has given the port up: its thread then sends nothing
+// more and only lets go of the port.
+bool GivenUp(PortCheck *check)
+{
+    EnterCriticalSection(&check->lock);
+    bool abandoned = check->abandoned;
+    LeaveCriticalSection(&check->lock);
+    return abandoned;
+}
+
 // Waits for the pending request, at most its port timeout plus a margin;
 // then cancels it and marks the port failed. True with the count when the
 // request completed in time.
@@ -144,6 +154,12 @@ void ProbePort(PortCheck *check)
         return;
     }
     check->port = port;
+    // An open that returned past the deadline (a Bluetooth port reaching its
+    // device): the run has gone on, and the port gets no query of ours.
+    if (GivenUp(check)) {
+        api.Close(port);
+        return;
+    }
     int result = -1;
     DCB dcb;
     memset(&dcb, 0, sizeof dcb);
@@ -334,6 +350,8 @@ bool QueryFrameType(PortCheck *check)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Sleep(100);
+        if (GivenUp(check))
+            return false;
         PurgePort(check);
         if (!Write(check, kFrameQuery, sizeof kFrameQuery)) {
             if (check->stuck)

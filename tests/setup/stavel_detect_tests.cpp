@@ -302,6 +302,25 @@ TEST_F(FrameTest, PortThatEndsPastItsDeadlineChangesNothing)
     EXPECT_EQ(stored, 22u);
 }
 
+// An open that returns only after the port's deadline: the run has gone on,
+// and the late thread closes the port without sending it a query.
+TEST_F(FrameTest, PortOpenedPastItsDeadlineGetsNoQuery)
+{
+    SetPortDeadline(kTestDeadlineMs);
+    FirstOfTwoFramesFailing("");
+    g_serial.block = "Open";
+    g_serial.blockMs = kTestDeadlineMs + 300;
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22");
+    EXPECT_TRUE(Logged(kGivenUp));
+    DWORD start = GetTickCount();
+    while (g_serial.failClosed == 0 && GetTickCount() - start < 3000)
+        Sleep(20);
+    ASSERT_EQ(g_serial.failClosed, 1) << "the late thread lets go of the port";
+    Sleep(100);
+    EXPECT_EQ(Queries(21), 0u) << "nothing sent to a port given up";
+}
+
 // A run that cannot try every port (no thread for the next one) ends without
 // an answer and leaves the port stored earlier as it was.
 TEST_F(FrameTest, RunEndedEarlyKeepsTheStoredPort)
