@@ -177,8 +177,9 @@ void CMfcSaver::OnClose()
     ::KillTimer(m_hWnd, TimerSwitchOff);
     ::KillTimer(m_hWnd, TimerInvert);
     ::KillTimer(m_hWnd, TimerDark);
-    // This runs inside the hooks' calls: nothing here may wait on another
-    // program. The screen and the backlight come back first.
+    // This may run inside a hook's call (while the saver only dims): nothing
+    // here may wait on another program. The screen and the backlight come
+    // back first.
     HideFromScreen(m_hWnd);
     QueueRestore();
     if (m_bDisplayOff)
