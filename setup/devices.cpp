@@ -6,12 +6,41 @@
 namespace {
 LogSink g_log = nullptr;
 const DeviceApi *g_api = nullptr;
+
+using DevNodeCall = CONFIGRET(WINAPI *)(DEVINST, ULONG);
+
+// Bound at run time, so that a system without them (Windows 9x, where the
+// applet also loads) still loads the module and merely fails the change.
+// Wine exports both but ends the process when one is called; there they
+// count as missing, as its refused property change did before.
+DevNodeCall SystemDevNodeCall(const char *name)
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (ntdll && GetProcAddress(ntdll, "wine_get_version"))
+        return nullptr;
+    HMODULE setupapi = GetModuleHandleA("setupapi.dll");
+    if (!setupapi)
+        return nullptr;
+    return reinterpret_cast<DevNodeCall>(reinterpret_cast<void *>(GetProcAddress(setupapi, name)));
 }
+
+CONFIGRET WINAPI SystemDisableDevNode(DEVINST node, ULONG flags)
+{
+    DevNodeCall call = SystemDevNodeCall("CM_Disable_DevNode");
+    return call ? call(node, flags) : CR_CALL_NOT_IMPLEMENTED;
+}
+
+CONFIGRET WINAPI SystemEnableDevNode(DEVINST node, ULONG flags)
+{
+    DevNodeCall call = SystemDevNodeCall("CM_Enable_DevNode");
+    return call ? call(node, flags) : CR_CALL_NOT_IMPLEMENTED;
+}
+}  // namespace
 
 const DeviceApi &Win32DeviceApi()
 {
     static const DeviceApi api = {SetupDiSetClassInstallParamsA, SetupDiCallClassInstaller,
-                                  SetupDiGetDeviceInstallParamsA};
+                                  SetupDiGetDeviceInstallParamsA, SystemDisableDevNode, SystemEnableDevNode};
     return api;
 }
 
@@ -94,38 +123,40 @@ DWORD MarkFound(HDEVINFO, PSP_DEVINFO_DATA, void *flag)
     return 0;
 }
 
-DWORD ChangeDeviceState(HDEVINFO set, PSP_DEVINFO_DATA device, void *state)
+namespace {
+DWORD ErrorOf(CONFIGRET result)
+{
+    switch (result) {
+    case CR_SUCCESS:
+        return 0;
+    case CR_ACCESS_DENIED:
+        return ERROR_ACCESS_DENIED;
+    case CR_REMOVE_VETOED:
+        return ERROR_DEVICE_IN_USE;
+    case CR_CALL_NOT_IMPLEMENTED:
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+}  // namespace
+
+DWORD ChangeDeviceState(HDEVINFO, PSP_DEVINFO_DATA device, void *state)
 {
     DWORD wanted = *static_cast<DWORD *>(state);
-    DWORD change;
-    if (wanted == DEVICE_DISABLE)
-        change = DICS_DISABLE;
-    else if (wanted == DEVICE_ENABLE)
-        change = DICS_ENABLE;
-    else
-        return 0;
-    SP_PROPCHANGE_PARAMS params;
-    memset(&params, 0, sizeof params);
-    params.ClassInstallHeader.cbSize = sizeof(SP_CLASSINSTALL_HEADER);
-    params.ClassInstallHeader.InstallFunction = DIF_PROPERTYCHANGE;
-    params.StateChange = change;
-    params.Scope = DICS_FLAG_CONFIGSPECIFIC;
-    params.HwProfile = 0;
     const DeviceApi &api = CurrentDeviceApi();
-    if (!api.SetClassInstallParams(set, device, &params.ClassInstallHeader, sizeof params) ||
-        !api.CallClassInstaller(DIF_PROPERTYCHANGE, set, device))
-        return GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
-    // A device with open handles may only change at the next restart: the
-    // driver still runs, and holds its port, until then.
-    SP_DEVINSTALL_PARAMS_A install;
-    memset(&install, 0, sizeof install);
-    install.cbSize = sizeof install;
-    auto getParams = api.GetDeviceInstallParams ? api.GetDeviceInstallParams : SetupDiGetDeviceInstallParamsA;
-    if (getParams(set, device, &install)) {
-        if (install.Flags & DI_NEEDREBOOT)
-            return ERROR_SUCCESS_REBOOT_REQUIRED;
-        if (install.Flags & DI_NEEDRESTART)
-            return ERROR_SUCCESS_RESTART_REQUIRED;
+    // Not a property change to disabled: that is kept in the device's
+    // configuration flags, across restarts, and put off to the next start
+    // while the driver has handles open. A device-node stop without
+    // CM_DISABLE_PERSIST lasts until the device is started again or Windows
+    // starts anew; polite, it is refused outright while handles are open.
+    if (wanted == DEVICE_DISABLE) {
+        auto disable = api.DisableDevNode ? api.DisableDevNode : Win32DeviceApi().DisableDevNode;
+        return ErrorOf(disable(device->DevInst, CM_DISABLE_UI_NOT_OK));
+    }
+    if (wanted == DEVICE_ENABLE) {
+        auto enable = api.EnableDevNode ? api.EnableDevNode : Win32DeviceApi().EnableDevNode;
+        return ErrorOf(enable(device->DevInst, 0));
     }
     return 0;
 }

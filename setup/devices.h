@@ -4,15 +4,21 @@
 #pragma once
 #include <windows.h>
 #include <setupapi.h>
+#include <cfgmgr32.h>
 #include "log_sink.h"
 
-// The class-installer calls, behind a table: Wine cannot change a device's
-// state, so a test looks at what is asked instead.
+// The class-installer and device-node calls, behind a table: Wine cannot
+// change a device's state, so a test looks at what is asked instead.
 struct DeviceApi {
+    // No longer asked for here (state changes are device-node calls); kept so
+    // that tables written for it stay valid.
     BOOL(WINAPI *SetClassInstallParams)(HDEVINFO, PSP_DEVINFO_DATA, PSP_CLASSINSTALL_HEADER, DWORD);
     BOOL(WINAPI *CallClassInstaller)(DI_FUNCTION, HDEVINFO, PSP_DEVINFO_DATA);
     // nullptr: the real SetupDiGetDeviceInstallParams.
     BOOL(WINAPI *GetDeviceInstallParams)(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A);
+    // nullptr: the real CM_Disable_DevNode and CM_Enable_DevNode.
+    CONFIGRET(WINAPI *DisableDevNode)(DEVINST, ULONG) = nullptr;
+    CONFIGRET(WINAPI *EnableDevNode)(DEVINST, ULONG) = nullptr;
 };
 const DeviceApi &Win32DeviceApi();
 
@@ -34,8 +40,11 @@ DWORD EnumDev(DeviceCallback callback, void *context, bool presentOnly, const ch
 bool HardwareIdsContain(const char *ids, DWORD size, const char *id);
 
 DWORD MarkFound(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
-// 0 when the change took effect; else the error, with a change that Windows
-// defers to a restart (DI_NEEDRESTART, DI_NEEDREBOOT) counted as failed.
+// Stops (DEVICE_DISABLE) or starts (DEVICE_ENABLE) the device now. The stop
+// lasts only until the device is started again or Windows starts anew, so a
+// process that ends in between leaves nothing behind. 0 when the change took
+// effect; else the error, also when the driver vetoes the stop (open handles):
+// then nothing changes.
 DWORD ChangeDeviceState(HDEVINFO set, PSP_DEVINFO_DATA device, void *state);
 DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
 

@@ -1,6 +1,6 @@
 // A COM port change saved by an administrator restarts the bus device
-// through the setup code's device operations; the class-installer calls go
-// to a recorder, since Wine cannot change a device's state.
+// through the setup code's device operations; the device-node calls go to a
+// recorder, since Wine cannot change a device's state.
 #include <gtest/gtest.h>
 
 #include "applet_fixture.h"
@@ -37,7 +37,7 @@ TEST_F(AppletTest, AdministratorsPortChangeDisablesAndEnablesTheBusDevice)
     RemoveTestDevices();
     EXPECT_EQ(ParameterValue("COMPortX"), 4);
     ASSERT_EQ(g_devices.calls.size(), 2u);
-    EXPECT_EQ(g_devices.calls[0].function, static_cast<DI_FUNCTION>(DIF_PROPERTYCHANGE));
+    EXPECT_EQ(g_devices.calls[0].function, kDevNodeCall);
     EXPECT_EQ(g_devices.calls[0].state, static_cast<DWORD>(DICS_DISABLE));
     EXPECT_EQ(g_devices.calls[0].instance, bus);
     EXPECT_EQ(g_devices.calls[1].state, static_cast<DWORD>(DICS_ENABLE));

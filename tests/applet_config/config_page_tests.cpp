@@ -161,15 +161,25 @@ std::vector<BusMoment> g_moments;
 BoxAnswerer *g_searchBoxes = nullptr;
 HWND g_portField = nullptr;
 
-BOOL WINAPI NoteBusMoment(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA device)
+void NoteBusMoment()
 {
     std::string id;
     wchar_t field[16] = L"";
     GetWindowTextW(g_portField, field, 16);
     g_moments.push_back({ReadString(kParams, "HwId", &id), g_searchBoxes ? g_searchBoxes->Boxes().size() : 0, field});
-    return kRecordingDevices.CallClassInstaller(function, set, device);
 }
-const DeviceApi kMomentDevices = {kRecordingDevices.SetClassInstallParams, NoteBusMoment, nullptr};
+CONFIGRET WINAPI DisableAtMoment(DEVINST node, ULONG flags)
+{
+    NoteBusMoment();
+    return kRecordingDevices.DisableDevNode(node, flags);
+}
+CONFIGRET WINAPI EnableAtMoment(DEVINST node, ULONG flags)
+{
+    NoteBusMoment();
+    return kRecordingDevices.EnableDevNode(node, flags);
+}
+const DeviceApi kMomentDevices = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
+                                  nullptr, DisableAtMoment, EnableAtMoment};
 
 // The search against simulated frames on COM21..COM23 (see with-frames.sh).
 class SearchTest : public ConfigPageTest {
@@ -290,13 +300,13 @@ TEST_F(SearchTest, NoFrameEnablesTheBusAgainAndLeavesTheSheetOpen)
 
 // Handles open on the driver at each call of the bus device.
 std::vector<unsigned long> g_openAtBus;
-BOOL WINAPI NoteOpenHandles(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA device)
+CONFIGRET WINAPI NoteOpenHandles(DEVINST node, ULONG flags)
 {
     SimDriver sim;
     SimHandles handles = {};
     sim.Handles(&handles);
     g_openAtBus.push_back(handles.open);
-    return kRecordingDevices.CallClassInstaller(function, set, device);
+    return kRecordingDevices.DisableDevNode(node, flags);
 }
 
 // Find and "Disable Driver" while the debug page reads, the driver failing
@@ -307,7 +317,8 @@ TEST_F(SearchTest, BusDeviceGoesOnlyAfterTheDebugReaderClosedItsHandle)
     // No frame, and each port done after one complete reply (no 400 ms of silence).
     for (int n : {21, 22, 23})
         Mode(n, "frame 00");
-    const DeviceApi handleDevices = {kRecordingDevices.SetClassInstallParams, NoteOpenHandles, nullptr};
+    const DeviceApi handleDevices = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
+                                     nullptr, NoteOpenHandles, kRecordingDevices.EnableDevNode};
     SetDeviceApi(&handleDevices);
     const struct {
         const char *name;
@@ -349,42 +360,28 @@ TEST_F(SearchTest, BusDeviceGoesOnlyAfterTheDebugReaderClosedItsHandle)
     }
 }
 
-// A change of the bus device that Windows defers to a restart counts as
-// failed, as one the class installer refuses does.
-DWORD g_installFlags = 0;
-BOOL WINAPI FlagsAsSet(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
-{
-    params->Flags = g_installFlags;
-    return TRUE;
-}
-BOOL WINAPI RefusingInstaller(DI_FUNCTION, HDEVINFO, PSP_DEVINFO_DATA)
-{
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-}
-
-TEST_F(SearchTest, DeviceChangeThatWaitsForARestartCountsAsFailed)
+// A change of the bus device that Windows refuses now (a driver with open
+// handles vetoes the stop, a start that needs a restart, no rights) counts as
+// failed.
+TEST_F(SearchTest, DeviceChangeThatWindowsRefusesCountsAsFailed)
 {
     const struct {
         const char *name;
-        DWORD flags;
-        bool refused, changed;
+        CONFIGRET result;
     } cases[] = {
-        {"at once", 0, false, true},
-        {"after a restart", DI_NEEDRESTART, false, false},
-        {"after a reboot", DI_NEEDREBOOT, false, false},
-        {"refused", 0, true, false},
+        {"at once", CR_SUCCESS},
+        {"vetoed", CR_REMOVE_VETOED},
+        {"after a restart", CR_NEED_RESTART},
+        {"refused", CR_ACCESS_DENIED},
     };
+    SetDeviceApi(&kRecordingDevices);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        g_installFlags = c.flags;
-        const DeviceApi api = {kRecordingDevices.SetClassInstallParams,
-                               c.refused ? RefusingInstaller : kRecordingDevices.CallClassInstaller, FlagsAsSet};
-        SetDeviceApi(&api);
-        EXPECT_EQ(DisableDevices("root\\Olbrec"), c.changed);
-        EXPECT_EQ(EnableDevices("root\\Olbrec"), c.changed);
-        SetDeviceApi(nullptr);
+        g_devices.disableResult = g_devices.enableResult = c.result;
+        EXPECT_EQ(DisableDevices("root\\Olbrec"), c.result == CR_SUCCESS);
+        EXPECT_EQ(EnableDevices("root\\Olbrec"), c.result == CR_SUCCESS);
     }
+    SetDeviceApi(nullptr);
     EXPECT_TRUE(DisableDevices("root\\NoSuchBus")) << "no such device: nothing failed";
 }
 
@@ -396,22 +393,13 @@ const wchar_t kDriverInUse[] =
 const wchar_t kNotStopped[] =
     L"Windows cannot stop the touch driver now. Nothing was changed; restart the computer and try again.";
 
-// Windows puts off the disable (the driver has handles open) but enables at once.
-BOOL WINAPI DisablePutOff(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
-{
-    params->Flags = !g_devices.calls.empty() && g_devices.calls.back().state == DICS_DISABLE ? DI_NEEDRESTART : 0;
-    return TRUE;
-}
-
 TEST_F(SearchTest, NoSearchWhileTheDriverCannotBeStopped)
 {
     Mode(21, "frame 41");
-    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
-                              DisablePutOff};
+    SetDeviceApi(&kRecordingDevices);
     for (bool readerHolds : {true, false}) {
-        SCOPED_TRACE(readerHolds ? "reader will not end" : "disable put off");
+        SCOPED_TRACE(readerHolds ? "reader will not end" : "stop vetoed");
         ASSERT_TRUE(sim.Reset());
-        SetDeviceApi(readerHolds ? &kRecordingDevices : &putOff);
         CplHost host(CPlAppletWithCtrl);
         SheetSession session(host);
         ASSERT_TRUE(session.WaitForSheet());
@@ -432,11 +420,13 @@ TEST_F(SearchTest, NoSearchWhileTheDriverCannotBeStopped)
             }
             ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
             g_devices = DeviceLog();
+            // The driver has handles open (another program's): Windows refuses the stop.
+            g_devices.disableResult = readerHolds ? CR_SUCCESS : CR_REMOVE_VETOED;
             BoxAnswerer boxes;
             session.Click(button);
             ASSERT_EQ(boxes.Boxes().size(), 1u);
             EXPECT_EQ(boxes.Boxes()[0].text, readerHolds ? kDriverInUse : kNotStopped);
-            // Untouched, or a disable put off taken back.
+            // Untouched, or a refused stop followed by a start.
             const std::vector<DWORD> bus = {DICS_DISABLE, DICS_ENABLE};
             EXPECT_EQ(BusStates(), readerHolds ? std::vector<DWORD>() : bus);
             EXPECT_EQ(ParameterValue("COMPortX"), 1) << "no search";
@@ -449,20 +439,12 @@ TEST_F(SearchTest, NoSearchWhileTheDriverCannotBeStopped)
     }
 }
 
-// Windows stops the bus device for the search but puts off starting it
-// again: the search's own message follows the one that says so.
-BOOL WINAPI EnablePutOff(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
-{
-    params->Flags = !g_devices.calls.empty() && g_devices.calls.back().state == DICS_ENABLE ? DI_NEEDRESTART : 0;
-    return TRUE;
-}
-
+// Windows stops the bus device for the search but cannot start it again
+// now: the search's own message follows the one that says so.
 TEST_F(SearchTest, DriverNotStartedAgainAfterTheSearchIsReported)
 {
     Mode(21, "frame 41");
-    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
-                              EnablePutOff};
-    SetDeviceApi(&putOff);
+    g_devices.enableResult = CR_NEED_RESTART;
     CplHost host(CPlApplet);
     SheetSession session(host);
     ASSERT_TRUE(session.WaitForSheet());

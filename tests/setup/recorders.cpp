@@ -148,7 +148,7 @@ BOOL WINAPI SetParams(HDEVINFO, PSP_DEVINFO_DATA, PSP_CLASSINSTALL_HEADER header
 }
 BOOL WINAPI CallInstaller(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA device)
 {
-    DeviceCall call = {function, 0, 0, 0, Instance(set, device)};
+    DeviceCall call = {function, 0, 0, 0, Instance(set, device), 0};
     if (function == DIF_PROPERTYCHANGE) {
         call.state = g_pending.StateChange;
         call.scope = g_pending.Scope;
@@ -162,6 +162,22 @@ BOOL WINAPI CallInstaller(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA d
         return FALSE;
     }
     return SetupDiCallClassInstaller(function, set, device);
+}
+
+CONFIGRET NoteDevNodeCall(DWORD state, DEVINST node, ULONG flags, CONFIGRET result)
+{
+    char id[256] = "";
+    CM_Get_Device_IDA(node, id, sizeof id, 0);
+    g_devices.calls.push_back({kDevNodeCall, state, 0, 0, id, flags});
+    return result;
+}
+CONFIGRET WINAPI DisableNode(DEVINST node, ULONG flags)
+{
+    return NoteDevNodeCall(DICS_DISABLE, node, flags, g_devices.disableResult);
+}
+CONFIGRET WINAPI EnableNode(DEVINST node, ULONG flags)
+{
+    return NoteDevNodeCall(DICS_ENABLE, node, flags, g_devices.enableResult);
 }
 
 BOOL WINAPI Update(HWND window, LPCSTR id, LPCSTR inf, DWORD flags, PBOOL restart)
@@ -192,5 +208,5 @@ BOOL WINAPI Delete(LPCSTR path)
 const SerialApi kRecordingSerial = {Open,       GetState, SetState, GetTimeouts, SetTimeouts,
                                     ClearError, Purge,    Read,     Write,       GetOverlappedResult,
                                     Cancel,     Close,    StartThread};
-const DeviceApi kRecordingDevices = {SetParams, CallInstaller, nullptr};
+const DeviceApi kRecordingDevices = {SetParams, CallInstaller, nullptr, DisableNode, EnableNode};
 const InstallApi kRecordingInstall = {Update, Copy, Delete};

@@ -42,14 +42,22 @@ struct SerialLog {
 extern SerialLog g_serial;
 extern const SerialApi kRecordingSerial;
 
+// A device-node call (CM_Disable_DevNode, CM_Enable_DevNode) in the record:
+// no class-installer function.
+constexpr DI_FUNCTION kDevNodeCall = 0;
 struct DeviceCall {
-    DI_FUNCTION function;
-    DWORD state, scope, profile;  // of the property-change record set before it
+    DI_FUNCTION function;         // kDevNodeCall for a device-node call
+    DWORD state, scope, profile;  // the state asked for (DICS_DISABLE, DICS_ENABLE); scope and profile
+                                  // of a property change's record
     std::string instance;
+    ULONG flags;                  // of a device-node call
 };
 struct DeviceLog {
-    std::vector<DeviceCall> calls;  // class-installer calls, property changes not passed on
+    std::vector<DeviceCall> calls;  // class-installer and device-node calls; state changes not passed on
     bool failRemove = false;        // DIF_REMOVE fails as if the device were busy
+    // What the device-node calls answer: CR_REMOVE_VETOED for a stop that a
+    // driver with open handles refuses, say.
+    CONFIGRET disableResult = CR_SUCCESS, enableResult = CR_SUCCESS;
 };
 extern DeviceLog g_devices;
 extern const DeviceApi kRecordingDevices;

@@ -47,15 +47,16 @@ TEST_F(FrameTest, FrameOnSecondOfThreePorts)
     EXPECT_EQ(Queries(23), 0u);
     EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("COM21"), Dev("COM22")}));
 
-    // The bus device was disabled around the search and enabled again.
+    // The bus device was stopped around the search, until the next start of
+    // Windows at most (no CM_DISABLE_PERSIST), and started again.
     ASSERT_EQ(g_devices.calls.size(), 2u);
-    EXPECT_EQ(g_devices.calls[0].function, static_cast<DI_FUNCTION>(DIF_PROPERTYCHANGE));
     EXPECT_EQ(g_devices.calls[0].state, static_cast<DWORD>(DICS_DISABLE));
+    EXPECT_EQ(g_devices.calls[0].flags, static_cast<ULONG>(CM_DISABLE_UI_NOT_OK));
     EXPECT_EQ(g_devices.calls[1].state, static_cast<DWORD>(DICS_ENABLE));
+    EXPECT_EQ(g_devices.calls[1].flags, 0u);
     for (const DeviceCall &c : g_devices.calls) {
+        EXPECT_EQ(c.function, kDevNodeCall);
         EXPECT_EQ(c.instance, bus);
-        EXPECT_EQ(c.scope, static_cast<DWORD>(DICS_FLAG_CONFIGSPECIFIC));
-        EXPECT_EQ(c.profile, 0u);
     }
 
     // What each port was asked to do (a pty under Wine does not keep parity).
@@ -350,22 +351,14 @@ TEST_F(FrameTest, RunEndedEarlyKeepsTheStoredPort)
     EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
 }
 
-// Windows changes the bus device only at the next restart: touch stays dead
-// until then, which the log says in a line of its own.
-BOOL WINAPI RestartNeeded(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
-{
-    params->Flags = DI_NEEDRESTART;
-    return TRUE;
-}
-
+// Windows cannot start the bus device again now: touch stays dead until the
+// next start of Windows, which the log says in a line of its own.
 TEST_F(FrameTest, BusDeviceNotRunningAgainIsLogged)
 {
     AddBusDevice();
     AddPort("COM21");
     Mode(21, "frame 41");
-    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
-                              RestartNeeded};
-    SetDeviceApi(&putOff);
+    g_devices.enableResult = CR_NEED_RESTART;
     RunDetect();
     EXPECT_EQ(Env("SETUP_DETECT_PORT"), "21");
     std::vector<std::string> log = LogEntries();
@@ -448,7 +441,7 @@ TEST_F(FrameTest, FailedVersionRequestIsLogged)
 
 TEST_F(FrameTest, RealPropertyChangesDoNoHarm)
 {
-    // Wine refuses the property change; the real calls must not upset the run.
+    // Wine cannot change a device's state; the real calls must not upset the run.
     SetDeviceApi(nullptr);
     std::string bus = AddBusDevice();
     AddPort("COM21");
