@@ -161,14 +161,23 @@ DWORD ChangeDeviceState(HDEVINFO, PSP_DEVINFO_DATA device, void *state)
     return 0;
 }
 
-DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag)
+DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *removal)
 {
-    if (!CurrentDeviceApi().CallClassInstaller(DIF_REMOVE, set, device)) {
+    const DeviceApi &api = CurrentDeviceApi();
+    if (!api.CallClassInstaller(DIF_REMOVE, set, device)) {
         DWORD error = GetLastError();
         Report(g_log, "ERROR", "Remove", "CallClassInstaller(REMOVE)");
         return error;
     }
-    *static_cast<int *>(flag) = 1;
+    Removal *result = static_cast<Removal *>(removal);
+    result->removed = 1;
+    // A device whose driver cannot be unloaded now is gone only after a restart.
+    SP_DEVINSTALL_PARAMS_A install;
+    memset(&install, 0, sizeof install);
+    install.cbSize = sizeof install;
+    auto getParams = api.GetDeviceInstallParams ? api.GetDeviceInstallParams : SetupDiGetDeviceInstallParamsA;
+    if (getParams(set, device, &install) && (install.Flags & (DI_NEEDREBOOT | DI_NEEDRESTART)))
+        result->restart = true;
     return 0;
 }
 

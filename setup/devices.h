@@ -46,7 +46,14 @@ DWORD MarkFound(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
 // effect; else the error, also when the driver vetoes the stop (open handles):
 // then nothing changes.
 DWORD ChangeDeviceState(HDEVINFO set, PSP_DEVINFO_DATA device, void *state);
-DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
+
+// The context of Remove: whether a device was removed, and whether Windows
+// asks for a restart to finish a removal (DI_NEEDREBOOT, DI_NEEDRESTART).
+struct Removal {
+    int removed = 0;
+    bool restart = false;
+};
+DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *removal);
 
 // True when every such device changed at once.
 bool DisableDevices(const char *hardwareId);

@@ -62,36 +62,49 @@ void DeleteDriverFile(const char *file)
     if (!path.empty())
         Api().DeleteFile(path.c_str());  // an absent file is fine
 }
+
+// The update of a present device; Windows' restart flag counts only for an
+// update that was made.
+bool UpdatePresentDevice(HWND window, const char *hardwareId, const std::string &inf, DWORD flags, bool *restart)
+{
+    BOOL reboot = FALSE;
+    bool updated = Api().UpdateDriver(window, hardwareId, inf.c_str(), flags, &reboot) != FALSE;
+    if (updated && reboot)
+        *restart = true;
+    return updated;
+}
 }
 
-bool InstallZarvix(HWND window)
+bool InstallZarvix(HWND window, bool *restart)
 {
     std::string inf = InfPath("zarvix.inf");
     int found = 0;
     EnumDev(MarkFound, &found, true, kTouchHardwareId);
-    BOOL restart = FALSE;
     if (found)
-        return Api().UpdateDriver(window, kTouchHardwareId, inf.c_str(), INSTALLFLAG_FORCE, &restart) != FALSE;
+        return UpdatePresentDevice(window, kTouchHardwareId, inf, INSTALLFLAG_FORCE, restart);
     DeleteDriverFile("zarvix.sys");
     char destination[260];
     return Api().CopyOEMInf(inf.c_str(), nullptr, SPOST_PATH, 0, destination, sizeof destination, nullptr,
                             nullptr) != FALSE;
 }
 
-bool InstallRootDriver(HWND window)
+bool InstallRootDriver(HWND window, bool *restart)
 {
     std::string inf = InfPath("olbrec.inf");
     int found = 0;
     EnumDev(MarkFound, &found, true, kBusHardwareId);
-    BOOL restart = FALSE;
     if (found)
-        return Api().UpdateDriver(window, kBusHardwareId, inf.c_str(), 0, &restart) != FALSE;
+        return UpdatePresentDevice(window, kBusHardwareId, inf, 0, restart);
     DeleteDriverFile("olbrec.sys");
     char ids[200];
     memset(ids, 0, sizeof ids);
     strncpy(ids, kBusHardwareId, sizeof ids);
     ids[sizeof ids - 2] = ids[sizeof ids - 1] = '\0';
-    return InstallRootEnumeratedDriver(ids, inf.c_str(), &restart);
+    BOOL reboot = FALSE;
+    bool created = InstallRootEnumeratedDriver(ids, inf.c_str(), &reboot);
+    if (created && reboot)
+        *restart = true;
+    return created;
 }
 
 bool InstallRootEnumeratedDriver(const char *hardwareIdList, const char *infPath, BOOL *restart)
@@ -132,16 +145,18 @@ bool InstallRootEnumeratedDriver(const char *hardwareIdList, const char *infPath
     return error == 0;
 }
 
-bool UninstallTouchAndUninstalNotUsedOlbrec(HWND)
+bool UninstallTouchAndUninstalNotUsedOlbrec(HWND, bool *restart)
 {
-    int touchRemoved = 0, busRemoved = 0;
-    EnumDev(Remove, &touchRemoved, false, kTouchHardwareId);
-    EnumDev(Remove, &busRemoved, false, kBusHardwareId);
-    if (touchRemoved)
+    Removal touch, bus;
+    EnumDev(Remove, &touch, false, kTouchHardwareId);
+    EnumDev(Remove, &bus, false, kBusHardwareId);
+    if (touch.removed)
         DeleteDriverFile("zarvix.sys");
-    if (busRemoved)
+    if (bus.removed)
         DeleteDriverFile("olbrec.sys");
-    return touchRemoved && busRemoved;
+    if (touch.restart || bus.restart)
+        *restart = true;
+    return touch.removed && bus.removed;
 }
 
 static const char kTouchTypesKeyPath[] = "SYSTEM\\CurrentControlSet\\Services\\Zarvix\\Parameters\\TouchTypes";

@@ -26,7 +26,9 @@ std::string DriverFilePath(const char *file);
 // touch type that the command line names; true when written.
 bool WriteOldTouchTypeParams(HWND window, const char *commandLine);
 
-bool InstallZarvix(HWND window);
-bool InstallRootDriver(HWND window);
+// Each sets *restart when Windows asks for a restart to finish what it did,
+// and leaves it as it was otherwise.
+bool InstallZarvix(HWND window, bool *restart);
+bool InstallRootDriver(HWND window, bool *restart);
 bool InstallRootEnumeratedDriver(const char *hardwareIdList, const char *infPath, BOOL *restart);
-bool UninstallTouchAndUninstalNotUsedOlbrec(HWND window);
+bool UninstallTouchAndUninstalNotUsedOlbrec(HWND window, bool *restart);

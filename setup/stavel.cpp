@@ -22,6 +22,19 @@ void Outcome(const char *tag, const char *step, bool ok)
     snprintf(text, sizeof text, ok ? "%s succeded." : "%s failed.", step);
     WriteLog(ok ? "TRACE" : "ERROR", tag, text);
 }
+
+// The setup program reads this after the call (and asks for, or reports, the
+// restart); it is set at the start as well, so that no earlier call's answer
+// lingers.
+const char kRebootVariable[] = "SETUP_REBOOT_REQUIRED";
+
+void ReportRestart(const char *tag, bool restart)
+{
+    SetEnvironmentVariableA(kRebootVariable, restart ? "1" : "0");
+    WriteLog("TRACE", tag,
+             restart ? "Windows asks for a restart: SETUP_REBOOT_REQUIRED=1"
+                     : "No restart asked for: SETUP_REBOOT_REQUIRED=0");
+}
 }
 
 extern "C" void CALLBACK Detect(HWND, HINSTANCE, LPSTR, int)
@@ -55,6 +68,7 @@ extern "C" void CALLBACK InstallOrUpdateDriver(HWND window, HINSTANCE, LPSTR lps
     ConnectLog();
     const char *tag = "InstallOrUpdateDriver";
     WriteLog("TRACE", tag, "Start");
+    SetEnvironmentVariableA(kRebootVariable, "0");
     if (!lpszCmdLine) {
         WriteLog("ERROR", tag, "lpszCmdLine = NULL");
         return;
@@ -62,8 +76,10 @@ extern "C" void CALLBACK InstallOrUpdateDriver(HWND window, HINSTANCE, LPSTR lps
     if (!IsWindow(window))
         window = GetDesktopWindow();
     Outcome(tag, "WriteOldTouchTypeParams", WriteOldTouchTypeParams(window, lpszCmdLine));
-    Outcome(tag, "InstallZarvix", InstallZarvix(window));
-    Outcome(tag, "InstallRootDriver", InstallRootDriver(window));
+    bool restart = false;
+    Outcome(tag, "InstallZarvix", InstallZarvix(window, &restart));
+    Outcome(tag, "InstallRootDriver", InstallRootDriver(window, &restart));
+    ReportRestart(tag, restart);
 }
 
 extern "C" void CALLBACK UnInstallDriver(HWND window, HINSTANCE, LPSTR lpszCmdLine, int)
@@ -71,9 +87,12 @@ extern "C" void CALLBACK UnInstallDriver(HWND window, HINSTANCE, LPSTR lpszCmdLi
     ConnectLog();
     const char *tag = "UnInstallDriver";
     WriteLog("TRACE", tag, "Start");
+    SetEnvironmentVariableA(kRebootVariable, "0");
     if (!lpszCmdLine) {
         WriteLog("ERROR", tag, "lpszCmdLine = NULL");
         return;
     }
-    Outcome(tag, "UninstallTouchAndUninstalNotUsedOlbrec", UninstallTouchAndUninstalNotUsedOlbrec(window));
+    bool restart = false;
+    Outcome(tag, "UninstallTouchAndUninstalNotUsedOlbrec", UninstallTouchAndUninstalNotUsedOlbrec(window, &restart));
+    ReportRestart(tag, restart);
 }

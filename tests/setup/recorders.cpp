@@ -1,4 +1,5 @@
 #include "recorders.h"
+#include <cstring>
 
 SerialLog g_serial;
 DeviceLog g_devices;
@@ -164,6 +165,20 @@ BOOL WINAPI CallInstaller(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA d
     return SetupDiCallClassInstaller(function, set, device);
 }
 
+// Windows keeps a removed device's element, with its install parameters, in
+// the set; Wine forgets the device (its parameters and instance id fail with
+// ERROR_NO_SUCH_DEVINST), so right after a removal the recorder answers itself.
+BOOL WINAPI GetInstallParams(HDEVINFO set, PSP_DEVINFO_DATA device, PSP_DEVINSTALL_PARAMS_A params)
+{
+    const std::vector<DeviceCall> &calls = g_devices.calls;
+    if (calls.empty() || calls.back().function != DIF_REMOVE)
+        return SetupDiGetDeviceInstallParamsA(set, device, params);
+    DWORD size = params->cbSize;
+    memset(params, 0, sizeof *params);
+    params->cbSize = size;
+    params->Flags = g_devices.flagsAfterRemove;
+    return TRUE;
+}
 CONFIGRET NoteDevNodeCall(DWORD state, DEVINST node, ULONG flags, CONFIGRET result)
 {
     char id[256] = "";
@@ -187,7 +202,10 @@ BOOL WINAPI Update(HWND window, LPCSTR id, LPCSTR inf, DWORD flags, PBOOL restar
         SetLastError(ERROR_NO_SUCH_DEVINST);
         return FALSE;
     }
-    return Win32InstallApi().UpdateDriver(window, id, inf, flags, restart);
+    BOOL updated = Win32InstallApi().UpdateDriver(window, id, inf, flags, restart);
+    if (updated && restart && g_install.restartFor == id)
+        *restart = TRUE;
+    return updated;
 }
 BOOL WINAPI Copy(PCSTR source, PCSTR location, DWORD media, DWORD style, PSTR dest, DWORD size, PDWORD need,
                  PSTR *part)
@@ -208,5 +226,5 @@ BOOL WINAPI Delete(LPCSTR path)
 const SerialApi kRecordingSerial = {Open,       GetState, SetState, GetTimeouts, SetTimeouts,
                                     ClearError, Purge,    Read,     Write,       GetOverlappedResult,
                                     Cancel,     Close,    StartThread};
-const DeviceApi kRecordingDevices = {SetParams, CallInstaller, nullptr, DisableNode, EnableNode};
+const DeviceApi kRecordingDevices = {SetParams, CallInstaller, GetInstallParams, DisableNode, EnableNode};
 const InstallApi kRecordingInstall = {Update, Copy, Delete};

@@ -58,6 +58,9 @@ struct DeviceLog {
     // What the device-node calls answer: CR_REMOVE_VETOED for a stop that a
     // driver with open handles refuses, say.
     CONFIGRET disableResult = CR_SUCCESS, enableResult = CR_SUCCESS;
+    // Install flags a device reports once it is removed: DI_NEEDREBOOT or
+    // DI_NEEDRESTART where Windows asks for a restart to finish.
+    DWORD flagsAfterRemove = 0;
 };
 extern DeviceLog g_devices;
 extern const DeviceApi kRecordingDevices;
@@ -73,6 +76,7 @@ struct InstallLog {
     std::vector<InstallCall> calls;
     std::vector<std::string> staged;  // destination names SetupCopyOEMInf gave back
     bool failUpdate = false;          // every driver update fails
+    std::string restartFor;           // a driver update for this hardware id asks for a restart
 };
 extern InstallLog g_install;
 extern const InstallApi kRecordingInstall;

@@ -174,6 +174,7 @@ TEST_F(InstallTest, FreshSystemStagesTouchPackageAndCreatesBusDevice)
                                 "TRACE: InstallOrUpdateDriver: WriteOldTouchTypeParams succeded.",
                                 "TRACE: InstallOrUpdateDriver: InstallZarvix succeded.",
                                 "TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.",
+                                "TRACE: InstallOrUpdateDriver: No restart asked for: SETUP_REBOOT_REQUIRED=0",
                             }));
 }
 
@@ -206,6 +207,7 @@ TEST_F(InstallTest, BusAndTouchDevicePresentAreUpdated)
                                 "TRACE: InstallOrUpdateDriver: InstallZarvix succeded.",
                                 "TRACE: EnumDev: Found! [root\\Olbrec]\n",
                                 "TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.",
+                                "TRACE: InstallOrUpdateDriver: No restart asked for: SETUP_REBOOT_REQUIRED=0",
                             }));
 }
 
@@ -234,7 +236,8 @@ TEST_F(InstallTest, BusDeviceOnlyStagesTouchPackageAndUpdatesBus)
     std::vector<std::string> log = LogEntries();
     EXPECT_EQ(std::count(log.begin(), log.end(), "TRACE: EnumDev: Found! [root\\Olbrec]\n"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "TRACE: EnumDev: Found! [Dravon\\Touch]\n"), 0);
-    EXPECT_EQ(log.back(), "TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.");
 }
 
 struct CommandLineCase {
@@ -270,7 +273,7 @@ TEST_F(InstallTest, OldTouchTypeFromCommandLine)
                                    : "ERROR: InstallOrUpdateDriver: WriteOldTouchTypeParams failed.");
         // The two installation steps run whatever the first one did.
         EXPECT_EQ(g_install.calls.size(), 2u);
-        EXPECT_EQ(log.back(), "TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.");
+        EXPECT_EQ(log[log.size() - 2], "TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.");
     }
 }
 
@@ -284,9 +287,9 @@ TEST_F(InstallTest, MissingBusSetupFileCreatesNoDevice)
     EXPECT_FALSE(Exists(DriverFile("olbrec.sys")));
     EXPECT_EQ(g_install.calls.back().what, "delete");
     std::vector<std::string> log = LogEntries();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "ERROR: InstallRootEnumeratedDriver: GetINFClass");
-    EXPECT_EQ(log.back(), "ERROR: InstallOrUpdateDriver: InstallRootDriver failed.");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], "ERROR: InstallRootEnumeratedDriver: GetINFClass");
+    EXPECT_EQ(log[log.size() - 2], "ERROR: InstallOrUpdateDriver: InstallRootDriver failed.");
 }
 
 TEST_F(InstallTest, MissingTouchSetupFileFailsThatStepOnly)
@@ -299,6 +302,7 @@ TEST_F(InstallTest, MissingTouchSetupFileFailsThatStepOnly)
                                 "TRACE: InstallOrUpdateDriver: WriteOldTouchTypeParams succeded.",
                                 "ERROR: InstallOrUpdateDriver: InstallZarvix failed.",
                                 "TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.",
+                                "TRACE: InstallOrUpdateDriver: No restart asked for: SETUP_REBOOT_REQUIRED=0",
                             }));
 }
 
@@ -312,9 +316,9 @@ TEST_F(InstallTest, FailedDriverInstallTakesTheNewDeviceAway)
     EXPECT_EQ(g_devices.calls[1].instance, g_devices.calls[0].instance);
     EXPECT_TRUE(DevicesWithId(kBusId).empty());
     std::vector<std::string> log = LogEntries();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "ERROR: InstallRootEnumeratedDriver: UpdateDriverForPlugAndPlayDevices");
-    EXPECT_EQ(log.back(), "ERROR: InstallOrUpdateDriver: InstallRootDriver failed.");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], "ERROR: InstallRootEnumeratedDriver: UpdateDriverForPlugAndPlayDevices");
+    EXPECT_EQ(log[log.size() - 2], "ERROR: InstallOrUpdateDriver: InstallRootDriver failed.");
 }
 
 TEST_F(InstallTest, FailedRemovalOfTheNewDeviceIsLogged)
@@ -323,17 +327,21 @@ TEST_F(InstallTest, FailedRemovalOfTheNewDeviceIsLogged)
     g_devices.failRemove = true;
     Call(InstallOrUpdateDriver, "-ot15");
     std::vector<std::string> log = LogEntries();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[log.size() - 3], "ERROR: InstallRootEnumeratedDriver: UpdateDriverForPlugAndPlayDevices");
-    EXPECT_EQ(log[log.size() - 2], "ERROR: InstallRootEnumeratedDriver: CallClassInstaller(REMOVE)");
-    EXPECT_EQ(log.back(), "ERROR: InstallOrUpdateDriver: InstallRootDriver failed.");
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4], "ERROR: InstallRootEnumeratedDriver: UpdateDriverForPlugAndPlayDevices");
+    EXPECT_EQ(log[log.size() - 3], "ERROR: InstallRootEnumeratedDriver: CallClassInstaller(REMOVE)");
+    EXPECT_EQ(log[log.size() - 2], "ERROR: InstallOrUpdateDriver: InstallRootDriver failed.");
 }
 
 TEST_F(InstallTest, NullCommandLineDoesNothing)
 {
     AddDevice({kBusId});
+    SetEnvironmentVariableA("SETUP_REBOOT_REQUIRED", "1");  // left by an earlier call
     InstallOrUpdateDriver(nullptr, nullptr, nullptr, SW_SHOW);
+    EXPECT_EQ(Env("SETUP_REBOOT_REQUIRED"), "0");
+    SetEnvironmentVariableA("SETUP_REBOOT_REQUIRED", "1");
     UnInstallDriver(nullptr, nullptr, nullptr, SW_SHOW);
+    EXPECT_EQ(Env("SETUP_REBOOT_REQUIRED"), "0");
     EXPECT_TRUE(g_install.calls.empty());
     EXPECT_TRUE(g_devices.calls.empty());
     EXPECT_EQ(DevicesWithId(kBusId).size(), 1u);
@@ -364,6 +372,7 @@ TEST_F(InstallTest, RemovalTakesEveryTouchAndBusDevice)
                                 "TRACE: EnumDev: Found! [root\\Olbrec]\n",
                                 "TRACE: EnumDev: Found! [root\\Olbrec]\n",
                                 "TRACE: UnInstallDriver: UninstallTouchAndUninstalNotUsedOlbrec succeded.",
+                                "TRACE: UnInstallDriver: No restart asked for: SETUP_REBOOT_REQUIRED=0",
                             }));
 }
 
@@ -376,7 +385,9 @@ TEST_F(InstallTest, RemovalWithoutTouchDeviceKeepsTouchDriverFile)
     EXPECT_EQ(DevicesWithId("dravon\\touch"), std::vector<std::string>{other});
     EXPECT_TRUE(Exists(DriverFile("zarvix.sys")));
     EXPECT_FALSE(Exists(DriverFile("olbrec.sys")));
-    EXPECT_EQ(LogEntries().back(), "ERROR: UnInstallDriver: UninstallTouchAndUninstalNotUsedOlbrec failed.");
+    std::vector<std::string> log = LogEntries();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "ERROR: UnInstallDriver: UninstallTouchAndUninstalNotUsedOlbrec failed.");
 }
 
 TEST_F(InstallTest, DeviceThatCannotBeRemovedIsLogged)
@@ -396,7 +407,68 @@ TEST_F(InstallTest, DeviceThatCannotBeRemovedIsLogged)
                                 "TRACE: EnumDev: Found! [root\\Olbrec]\n",
                                 "ERROR: Remove: CallClassInstaller(REMOVE)",
                                 "ERROR: UnInstallDriver: UninstallTouchAndUninstalNotUsedOlbrec failed.",
+                                "TRACE: UnInstallDriver: No restart asked for: SETUP_REBOOT_REQUIRED=0",
                             }));
+}
+
+// Whether Windows asks for a restart to finish reaches the setup program as
+// SETUP_REBOOT_REQUIRED and a line of the log; any one call that asks counts.
+// Wine never asks, so the recorders make an update or a removal ask.
+const char kRestartInstall[] = "TRACE: InstallOrUpdateDriver: Windows asks for a restart: SETUP_REBOOT_REQUIRED=1";
+const char kNoRestartInstall[] = "TRACE: InstallOrUpdateDriver: No restart asked for: SETUP_REBOOT_REQUIRED=0";
+
+TEST_F(InstallTest, RestartAskedForByADriverUpdateIsReported)
+{
+    const struct {
+        const char *name;
+        bool devicesPresent;     // else a fresh system: the bus device is created
+        const char *restartFor;  // the hardware id whose update asks ("" none)
+    } cases[] = {
+        {"updates, none asks", true, ""},
+        {"touch device's update asks", true, kTouchId},
+        {"bus device's update asks", true, kBusId},
+        {"fresh system, none asks", false, ""},
+        {"new bus device's driver asks", false, kBusId},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTestDevices();
+        if (c.devicesPresent) {
+            AddDevice({kBusId});
+            AddDevice({kTouchId});
+        }
+        DeleteFileA(kFixedLogName);
+        g_install.restartFor = c.restartFor;
+        SetEnvironmentVariableA("SETUP_REBOOT_REQUIRED", nullptr);
+        Call(InstallOrUpdateDriver, "-ot15");
+        bool asked = *c.restartFor != '\0';
+        EXPECT_EQ(Env("SETUP_REBOOT_REQUIRED"), asked ? "1" : "0");
+        std::vector<std::string> log = LogEntries();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log.back(), asked ? kRestartInstall : kNoRestartInstall);
+        // The steps' own results stay as they were.
+        EXPECT_EQ(log[log.size() - 2], "TRACE: InstallOrUpdateDriver: InstallRootDriver succeded.");
+    }
+}
+
+TEST_F(InstallTest, RestartAskedForByARemovalIsReported)
+{
+    for (DWORD flags : {DWORD(0), DWORD(DI_NEEDREBOOT), DWORD(DI_NEEDRESTART)}) {
+        SCOPED_TRACE("flags after the removal: " + std::to_string(flags));
+        AddDevice({kBusId});
+        AddDevice({kTouchId});
+        DeleteFileA(kFixedLogName);
+        g_devices.flagsAfterRemove = flags;
+        SetEnvironmentVariableA("SETUP_REBOOT_REQUIRED", nullptr);
+        Call(UnInstallDriver, "");
+        EXPECT_TRUE(DevicesWithId(kBusId).empty());
+        EXPECT_EQ(Env("SETUP_REBOOT_REQUIRED"), flags ? "1" : "0");
+        std::vector<std::string> log = LogEntries();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log.back(), flags ? "TRACE: UnInstallDriver: Windows asks for a restart: SETUP_REBOOT_REQUIRED=1"
+                                    : "TRACE: UnInstallDriver: No restart asked for: SETUP_REBOOT_REQUIRED=0");
+        EXPECT_EQ(log[log.size() - 2], "TRACE: UnInstallDriver: UninstallTouchAndUninstalNotUsedOlbrec succeded.");
+    }
 }
 
 // A device that goes away while the devices are walked (an adapter pulled
@@ -448,6 +520,7 @@ TEST_F(InstallTest, ShippedLibraryInstallsAndRemoves)
     ASSERT_NE(uninstall, nullptr);
 
     Call(install, "-ot15");
+    EXPECT_EQ(Env("SETUP_REBOOT_REQUIRED"), "0");  // Wine never asks for a restart
     EXPECT_EQ(Type1(), kRecord15);
     std::vector<std::string> bus = DevicesWithId(kBusId);
     ASSERT_EQ(bus.size(), 1u);
@@ -455,6 +528,7 @@ TEST_F(InstallTest, ShippedLibraryInstallsAndRemoves)
     EXPECT_TRUE(Exists(WindowsPath("inf\\zarvix.inf")));  // Wine stages under the file's own name
 
     Call(uninstall, "");
+    EXPECT_EQ(Env("SETUP_REBOOT_REQUIRED"), "0");
     EXPECT_TRUE(DevicesWithId(kBusId).empty());
     FreeLibrary(lib);
 
