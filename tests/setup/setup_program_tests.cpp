@@ -749,8 +749,9 @@ TEST_F(SetupProgramTest, PortGivenOnTheCommandLine)
         std::string text = ToUtf8(run.boxes[0].text);
         EXPECT_NE(text.find("No touch frame was found on the serial ports. Nothing was installed."), std::string::npos)
             << text;
-        if (c.port)
+        if (c.port) {
             EXPECT_TRUE(WaitFor([&] { return Queries(c.port) > queries; }, 5000));
+        }
     }
     ExpectNothingInstalled();
     // The frame on the port that was not named heard nothing, all along.
