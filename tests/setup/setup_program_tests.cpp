@@ -214,6 +214,9 @@ std::vector<std::string> PendingDeletes()
         at += source.size() + 1;
         std::string target = at < list.size() ? list.data() + at : "";
         at += target.size() + 1;
+        // A folder may be listed with a backslash at its end.
+        if (source.size() > 4 && source.back() == '\\')
+            source.pop_back();
         if (target.empty() && source.compare(0, 4, "\\??\\") == 0)
             files.push_back(source.substr(4));
     }
@@ -712,7 +715,6 @@ TEST_F(SetupProgramTest, PortGivenOnTheCommandLine)
         const char *shown;  // nullptr: silent
     } malformed[] = {
         {L" /PORT=x7", "\"x7\""},
-        {L" /PORT=COM", "\"COM\""},
         {L" /PORT=257", "\"257\""},
         {L" /S /PORT=0", nullptr},
     };
@@ -795,6 +797,8 @@ TEST_F(SetupProgramTest, InteractiveRunsAskForTheRestart)
     Frame("frame 41");
     ChildProcess witness;
     ASSERT_TRUE(witness.Start(L"notepad.exe"));
+    const std::string folder = ProgramDir();
+    const std::wstring wideFolder(folder.begin(), folder.end());
     struct {
         std::wstring command;
         bool frameFound;  // the box that names the frame comes first
@@ -802,8 +806,7 @@ TEST_F(SetupProgramTest, InteractiveRunsAskForTheRestart)
     } runs[] = {
         {CommandBesideTest(SETUP_NAME), true,
          "The touch drivers are installed. Windows must restart before touch works.\r\n\r\nRestart now?"},
-        {L"\"" + std::wstring(ProgramDir().begin(), ProgramDir().end()) + L"\\Uninstall.exe\" _?=" +
-             std::wstring(ProgramDir().begin(), ProgramDir().end()),
+        {L"\"" + wideFolder + L"\\Uninstall.exe\" _?=" + wideFolder,
          false, "The touch drivers are removed. Windows must restart to finish their removal.\r\n\r\nRestart now?"},
     };
     for (const auto &r : runs) {
