@@ -5,6 +5,7 @@
 // restart that Windows asks for. The cases build on each other and run in
 // this order.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -191,15 +192,16 @@ HWND WaitForOtherDialog(DWORD pid, HWND except, DWORD ms)
     return search.found;
 }
 
-// The files Windows deletes when it next starts (source and target pairs,
-// deletions with an empty target).
-std::vector<std::string> PendingDeletes()
+// What Windows does to files when it next starts: source and target pairs,
+// as listed (a deletion has an empty target).
+using PendingOperation = std::pair<std::string, std::string>;
+std::vector<PendingOperation> PendingOperations()
 {
-    std::vector<std::string> files;
+    std::vector<PendingOperation> operations;
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
                       &key) != ERROR_SUCCESS)
-        return files;
+        return operations;
     DWORD type = 0, size = 0;
     std::vector<char> list;
     if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
@@ -214,19 +216,21 @@ std::vector<std::string> PendingDeletes()
         at += source.size() + 1;
         std::string target = at < list.size() ? list.data() + at : "";
         at += target.size() + 1;
+        operations.emplace_back(source, target);
+    }
+    return operations;
+}
+// `path` (a file or folder) is to be deleted when Windows next starts.
+bool PendingDelete(const std::string &path)
+{
+    for (PendingOperation operation : PendingOperations()) {
+        std::string &source = operation.first;
         // A folder may be listed with a backslash at its end.
         if (source.size() > 4 && source.back() == '\\')
             source.pop_back();
-        if (target.empty() && source.compare(0, 4, "\\??\\") == 0)
-            files.push_back(source.substr(4));
-    }
-    return files;
-}
-bool PendingDelete(const std::string &path)
-{
-    for (const std::string &file : PendingDeletes())
-        if (!_stricmp(file.c_str(), path.c_str()))
+        if (operation.second.empty() && !_stricmp(source.c_str(), ("\\??\\" + path).c_str()))
             return true;
+    }
     return false;
 }
 std::vector<std::string> FilesIn(const std::string &folder)
@@ -640,6 +644,21 @@ TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
 TEST_F(SetupProgramTest, FailedDriverInstallationShowsTheLogsLastError)
 {
     ASSERT_TRUE(DevicesWithId(kBusId).empty());
+    // The removal before left its uninstaller to the next start of Windows.
+    // This installation takes only that entry off the list: other programs'
+    // deletions and renames stay.
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string goes = std::string(temp) + "other-goes.tmp", moves = std::string(temp) + "other-moves.tmp";
+    ASSERT_TRUE(WriteFileText(goes, "x") && WriteFileText(moves, "x"));
+    ASSERT_TRUE(MoveFileExA(goes.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    ASSERT_TRUE(MoveFileExA(moves.c_str(), (moves + ".new").c_str(), MOVEFILE_DELAY_UNTIL_REBOOT));
+    std::vector<PendingOperation> others = PendingOperations();
+    const PendingOperation uninstaller{"\\??\\" + ProgramDir() + "\\Uninstall.exe", ""};
+    ASSERT_EQ(std::count(others.begin(), others.end(), uninstaller), 1);
+    others.erase(std::find(others.begin(), others.end(), uninstaller));
+    ASSERT_GE(others.size(), 3u);  // the folder of the removal and the two above
+
     Frame("frame 41");
     ChildProcess setup;
     ASSERT_TRUE(setup.Start(CommandBesideTest(L"Varno-Setup-NoBus.exe")));
@@ -670,9 +689,7 @@ TEST_F(SetupProgramTest, FailedDriverInstallationShowsTheLogsLastError)
     std::string log = KeptLog();
     EXPECT_NE(log.find(": ERROR: InstallRootEnumeratedDriver: GetINFClass\r\n"), std::string::npos) << log;
     EXPECT_TRUE(DevicesWithId(kBusId).empty());
-    // The removal before left its uninstaller to the next start of Windows;
-    // the new one stays.
-    EXPECT_FALSE(PendingDelete(ProgramDir() + "\\Uninstall.exe"));
+    EXPECT_EQ(PendingOperations(), others);
     // An arrangement of another copy of the tool is not the uninstaller's.
     ArrangeBootOff(BesideTest(L"Moxtel.exe"), L"installBootOff");
     EXPECT_EQ(UninstallSilently(), 0u);
