@@ -13,6 +13,7 @@ SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include LogicLib.nsh
 !include x64.nsh
+!include FileFunc.nsh
 !include "${FILES_NSH}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Varno"
@@ -71,6 +72,10 @@ Var BootOffLinkGoes
 Var DetectPort
 Var DetectFrame
 Var DetectDriver
+Var DetectError      ; why Detect searched nothing, or ""
+Var PortOption       ; the value of /PORT= as given
+Var DetectCommand    ; the port Detect searches alone, "" for every port
+Var RebootRequired   ; "1" when Windows asked for a restart
 Var FilesNotWritten  ; one line per file that could not be written, or ""
 
 ; A file in use cannot be replaced; without /S NSIS offers Retry, and
@@ -120,9 +125,85 @@ Var FilesNotWritten  ; one line per file that could not be written, or ""
   !endif
 !macroend
 
+; /? and /HELP: the switches and the exit codes, nothing else.
+!macro ShowHelpWhenAsked
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/?" $R1
+  ${IfNot} ${Errors}
+    StrCpy $R1 "help"
+  ${Else}
+    ClearErrors
+    ${GetOptions} $R0 "/HELP" $R1
+    ${IfNot} ${Errors}
+      StrCpy $R1 "help"
+    ${EndIf}
+  ${EndIf}
+  ${If} $R1 == "help"
+    MessageBox MB_OK|MB_ICONINFORMATION "$(Help)" /SD IDOK
+    SetErrorLevel 0
+    Quit
+  ${EndIf}
+!macroend
+
+; /PORT=3 or /PORT=COM3: only that port is searched. Checked before anything
+; is done, so that a mistyped port never starts a search of every port (a
+; receipt printer reads the frame's query as a reset).
+Function ReadPortOption
+  StrCpy $DetectCommand ""
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/PORT=" $PortOption
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  StrCpy $R1 $PortOption
+  StrCpy $R2 $R1 3
+  ${If} $R2 == "COM"  ; without regard to case
+    StrCpy $R1 $R1 "" 3
+  ${EndIf}
+  ; Digits only, no leading zero: the number reads back as the same text.
+  StrLen $R2 $R1
+  IntOp $R3 $R1 + 0
+  ${If} $R2 > 3
+  ${OrIf} $R3 S!= $R1
+  ${OrIf} $R3 < 1
+  ${OrIf} $R3 > 256
+    MessageBox MB_OK|MB_ICONSTOP "$(BadPort)" /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  StrCpy $DetectCommand $R3
+FunctionEnd
+
+; The search ended without a frame or could not run: nothing is installed,
+; so no program folder; the log goes to the temporary folder, where a
+; silent run's caller can read why.
+Function StopWithoutFrame
+  ${If} $LogLastError == ""
+    StrCpy $LogLastError "$(NoLogLine)"
+  ${EndIf}
+  StrCpy $0 "$TEMP"
+  Call KeepLog
+  ${If} $DetectError == "DriverBusy"
+    StrCpy $0 "$(DriverBusy)"
+  ${ElseIf} $DetectError == "PortList"
+    StrCpy $0 "$(PortListFailed)"
+  ${ElseIf} $DetectError == "BadPort"
+    StrCpy $PortOption $DetectCommand
+    StrCpy $0 "$(BadPort)"
+  ${Else}
+    StrCpy $0 "$(NoFrame)"
+  ${EndIf}
+  MessageBox MB_OK|MB_ICONSTOP "$0$(LogInTemp)" /SD IDOK
+  !insertmacro StopSetup "" 2
+FunctionEnd
+
 Function .onInit
+  !insertmacro ShowHelpWhenAsked
   !insertmacro RequireMatchingWindows
   !insertmacro RequireAdmin ""
+  Call ReadPortOption
 
   ; The driver package goes into the folder the helper runs in.
   Call LoadStavel
@@ -134,7 +215,7 @@ Function .onInit
   File "${DRIVER_DIR}/*.*"
 
   StrCpy $0 "Detect"
-  StrCpy $1 ""
+  StrCpy $1 $DetectCommand
   Call CallStavel
   ; Without Detect the variables below would be whatever this process
   ; inherited, perhaps from a parent's own detection.
@@ -146,18 +227,12 @@ Function .onInit
   ReadEnvStr $DetectPort "SETUP_DETECT_PORT"
   ReadEnvStr $DetectFrame "SETUP_DETECT_FRAME"
   ReadEnvStr $DetectDriver "SETUP_DETECT_DRIVER_VER"
+  ReadEnvStr $DetectError "SETUP_DETECT_ERROR"
 
   ${If} $DetectPort == ""
   ${OrIf} $DetectFrame == ""
-    ${If} $LogLastError == ""
-      StrCpy $LogLastError "$(NoLogLine)"
-    ${EndIf}
-    ; Nothing is installed, so no program folder: the log goes to the
-    ; temporary folder, where a silent run's caller can read why.
-    StrCpy $0 "$TEMP"
-    Call KeepLog
-    MessageBox MB_OK|MB_ICONSTOP "$(NoFrame)" /SD IDOK
-    !insertmacro StopSetup "" 2
+  ${OrIf} $DetectError != ""
+    Call StopWithoutFrame
   ${EndIf}
 
   ; Types 16 to 254 are infrared frames, the others resistive.
@@ -177,15 +252,86 @@ Function .onInit
 found:
 FunctionEnd
 
+!define SESSION_MANAGER_KEY "SYSTEM\CurrentControlSet\Control\Session Manager"
+!define PENDING_VALUE "PendingFileRenameOperations"
+
+; The quiet removal, run in place, leaves its own file to be deleted when
+; Windows next starts. An installation before that restart takes that file
+; off the list, or the restart would delete the new uninstaller. (Its folders
+; on the list stay: Windows does not delete a folder that holds files.)
+Function KeepNewUninstaller
+  ; KEY_QUERY_VALUE | KEY_SET_VALUE
+  System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${SESSION_MANAGER_KEY}", i 0, i 3, *p .r1) i .r0'
+  ${If} $0 != 0
+    Return
+  ${EndIf}
+  StrCpy $2 0
+  System::Call 'advapi32::RegQueryValueExW(p r1, w "${PENDING_VALUE}", p 0, *i .r3, p 0, *i .r2) i .r0'
+  ${If} $0 = 0
+  ${AndIf} $3 = 7  ; REG_MULTI_SZ
+  ${AndIf} $2 > 0
+    IntOp $9 $2 + 4  ; zero-filled: the list ends with its empty strings
+    System::Alloc $9
+    Pop $4
+    System::Alloc $9
+    Pop $5
+    System::Call 'advapi32::RegQueryValueExW(p r1, w "${PENDING_VALUE}", p 0, p 0, p r4, *i r2) i .r0'
+    StrCpy $6 0  ; bytes read
+    StrCpy $7 0  ; bytes kept
+    StrCpy $R3 0 ; pairs dropped
+    ${DoWhile} $6 < $2
+      ${IfThen} $0 != 0 ${|} ${ExitDo} ${|}
+      ; A pair: source, then target ("" for a deletion).
+      IntPtrOp $R0 $4 + $6
+      System::Call 'kernel32::lstrlenW(p R0) i .R1'
+      ${If} $R1 = 0
+        ${ExitDo}
+      ${EndIf}
+      System::Call 'kernel32::lstrcpynW(w .R2, p R0, i ${NSIS_MAX_STRLEN})'
+      IntOp $8 $R1 + 1
+      IntOp $8 $8 * 2
+      IntPtrOp $R4 $R0 + $8
+      System::Call 'kernel32::lstrlenW(p R4) i .R5'
+      IntOp $R5 $R5 + 1
+      IntOp $R5 $R5 * 2
+      IntOp $8 $8 + $R5  ; bytes of the pair
+      ${If} $R5 = 2
+      ${AndIf} $R2 == "\??\$INSTDIR\${UNINSTALLER}"
+        IntOp $R3 $R3 + 1
+      ${Else}
+        IntPtrOp $R4 $5 + $7
+        System::Call 'kernel32::RtlMoveMemory(p R4, p R0, p r8)'
+        IntOp $7 $7 + $8
+      ${EndIf}
+      IntOp $6 $6 + $8
+    ${Loop}
+    ${If} $0 = 0
+    ${AndIf} $R3 > 0
+      ${If} $7 = 0
+        System::Call 'advapi32::RegDeleteValueW(p r1, w "${PENDING_VALUE}")'
+      ${Else}
+        IntOp $7 $7 + 2
+        System::Call 'advapi32::RegSetValueExW(p r1, w "${PENDING_VALUE}", i 0, i 7, p r5, i r7)'
+      ${EndIf}
+    ${EndIf}
+    System::Free $4
+    System::Free $5
+  ${EndIf}
+  System::Call 'advapi32::RegCloseKey(p r1)'
+FunctionEnd
+
 Section "Install"
   !insertmacro PackageInstallFiles
+  Call KeepNewUninstaller
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "$(ProductName)"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Tessarin"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  ; Run in place, so that the caller waits for the removal and gets its exit
+  ; code (handed over to a copy, it would end at once with 0).
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ; An old file left in place must not pass for an update: stop before the
@@ -204,6 +350,7 @@ Section "Install"
   StrCpy $0 "InstallOrUpdateDriver"
   StrCpy $1 "-ot$DetectFrame"
   Call CallStavel
+  ReadEnvStr $RebootRequired "SETUP_REBOOT_REQUIRED"
   ; Only types 14 to 16 have an old-type record; for the others the helper
   ; logs that step as failed, which is expected.
   StrCpy $3 ""
@@ -237,6 +384,20 @@ Section "-ControlPanelCategory"
   SetRegView default
 SectionEnd
 
+; Windows asked for a restart for the drivers: 3010 tells a deployment tool
+; so; a silent run restarts nothing, the user is asked.
+!macro RestartWhenNeeded question
+  ${If} $RebootRequired == "1"
+    SetErrorLevel 3010  ; ERROR_SUCCESS_REBOOT_REQUIRED
+    MessageBox MB_YESNO|MB_ICONQUESTION "$(${question})" /SD IDNO IDNO +2
+    Reboot
+  ${EndIf}
+!macroend
+
+Section "-Restart"
+  !insertmacro RestartWhenNeeded RestartAfterInstall
+SectionEnd
+
 Function .onGUIEnd
   Call UnloadStavel
 FunctionEnd
@@ -257,6 +418,7 @@ Section "Uninstall"
   StrCpy $0 "UnInstallDriver"
   StrCpy $1 ""
   Call un.CallStavel
+  ReadEnvStr $RebootRequired "SETUP_REBOOT_REQUIRED"
   ; "failed" only says that not both kinds of device were there to remove;
   ; a device that could not be removed has its own ERROR line.
   StrCpy $3 "UnInstallDriver: UninstallTouchAndUninstalNotUsedOlbrec failed."
@@ -279,9 +441,15 @@ Section "Uninstall"
   Call un.DecideBootOff
   !insertmacro PackageRemoveFiles
   Delete "$INSTDIR\${LOG_PATTERN}"
-  Delete "$INSTDIR\${UNINSTALLER}"
-  RMDir "$INSTDIR"
-  RMDir "$INSTDIR\.."
+  ; Run in place (the quiet removal), this program cannot delete its own
+  ; file: it and the folders go when Windows next starts.
+  Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
+  RMDir /REBOOTOK "$INSTDIR"
+  ${If} ${FileExists} "$INSTDIR\*.*"
+    RMDir /REBOOTOK "$INSTDIR\.."
+  ${Else}
+    RMDir "$INSTDIR\.."
+  ${EndIf}
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
 
@@ -349,6 +517,10 @@ Section "un.ControlPanelAndLogOn"
     Delete "$SMSTARTUP\Moxtel.exe.lnk"
   ${EndIf}
   SetShellVarContext current
+SectionEnd
+
+Section "-un.Restart"
+  !insertmacro RestartWhenNeeded RestartAfterRemoval
 SectionEnd
 
 Function un.onGUIEnd

@@ -46,9 +46,13 @@ FunctionEnd
 
 ; Calls an entry point the way rundll32 would: window, instance, ANSI
 ; command line, show command. In: $0 export name, $1 command line. Leaves
-; the error flag set when the helper lacks the entry point.
+; the error flag set when the helper lacks the entry point. What the helper
+; reports besides Detect's findings is emptied first: a value this process
+; inherited, or one of an earlier call, is never read as this call's.
 Function ${un}CallStavel
   SetOutPath "$StavelWork"
+  System::Call 'kernel32::SetEnvironmentVariableW(w "SETUP_DETECT_ERROR", p 0)'
+  System::Call 'kernel32::SetEnvironmentVariableW(w "SETUP_REBOOT_REQUIRED", p 0)'
   ClearErrors
   System::Call 'kernel32::GetProcAddress(p $StavelLib, m r0) p .r2'
   ${If} $2 == 0

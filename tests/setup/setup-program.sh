@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs the setup program's tests in a fresh Wine prefix of their own, so that
 # what the setup program installs never reaches the shared test prefix, with
-# a simulated frame on COM13.
+# simulated frames on COM13 and COM15 (the second for a port given on the
+# setup program's command line).
 # Usage: setup-program.sh <test build dir> <seconds> <test program> [args...]
 set -u
 build="$1"; limit="$2"; shift 2
@@ -19,4 +20,4 @@ cleanup() {
   kill "$server_pid" 2>/dev/null
 }
 trap cleanup EXIT
-"$here/with-frames.sh" "$build" 13 "$limit" - "$@"
+"$here/with-frames.sh" "$build" 13,15 "$limit" - "$@"

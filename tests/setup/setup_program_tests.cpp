@@ -1,8 +1,11 @@
 // The setup program in a Wine prefix of its own (setup-program.sh makes it):
 // the refusal without a frame, a silent installation with a simulated frame
-// on COM13, a second installation over the first, and the silent removal.
-// The cases build on each other and run in this order.
+// on COM13, a second installation over the first, and the silent removal;
+// then its command line (/?, /PORT= with a second frame on COM15) and a
+// restart that Windows asks for. The cases build on each other and run in
+// this order.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -23,6 +26,9 @@ const char kCategoryKey[] =
 const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Above 9: "com3.mode" would name the port itself, not the frame's mode file.
 const int kFramePort = 13;
+const int kSecondPort = 15;
+// The helper's test seam: Windows asks for a restart at installation and removal.
+const wchar_t kRestartSeam[] = L"TOUCH_TEST_REBOOT_REQUIRED";
 
 struct PackageFile {
     std::string folder;  // "system", "program" or "syswow64"
@@ -186,6 +192,62 @@ HWND WaitForOtherDialog(DWORD pid, HWND except, DWORD ms)
     return search.found;
 }
 
+// What Windows does to files when it next starts: source and target pairs,
+// as listed (a deletion has an empty target).
+using PendingOperation = std::pair<std::string, std::string>;
+std::vector<PendingOperation> PendingOperations()
+{
+    std::vector<PendingOperation> operations;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return operations;
+    DWORD type = 0, size = 0;
+    std::vector<char> list;
+    if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_MULTI_SZ) {
+        list.resize(size + 2);
+        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE *>(list.data()),
+                         &size);
+    }
+    RegCloseKey(key);
+    for (size_t at = 0; at < list.size() && list[at];) {
+        std::string source = list.data() + at;
+        at += source.size() + 1;
+        std::string target = at < list.size() ? list.data() + at : "";
+        at += target.size() + 1;
+        operations.emplace_back(source, target);
+    }
+    return operations;
+}
+// `path` (a file or folder) is to be deleted when Windows next starts.
+bool PendingDelete(const std::string &path)
+{
+    for (PendingOperation operation : PendingOperations()) {
+        std::string &source = operation.first;
+        // A folder may be listed with a backslash at its end.
+        if (source.size() > 4 && source.back() == '\\')
+            source.pop_back();
+        if (operation.second.empty() && !_stricmp(source.c_str(), ("\\??\\" + path).c_str()))
+            return true;
+    }
+    return false;
+}
+std::vector<std::string> FilesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (strcmp(found.cFileName, ".") && strcmp(found.cFileName, ".."))
+            names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
 bool UninstallKeyExists()
 {
     HKEY key;
@@ -262,10 +324,16 @@ protected:
     }
     void SetUp() override { ASSERT_FALSE(frames.empty()) << "run through setup-program.sh"; }
 
-    void Frame(const char *mode)
+    void Frame(const char *mode) { Frame(kFramePort, mode); }
+    void Frame(int port, const char *mode)
     {
-        std::string path = frames + "\\com" + std::to_string(kFramePort) + ".mode";
+        std::string path = frames + "\\com" + std::to_string(port) + ".mode";
         ASSERT_TRUE(WriteFileText(path, mode)) << path;
+    }
+    // The queries a frame has received.
+    int Queries(int port)
+    {
+        return Count(ReadFileText(frames + "\\com" + std::to_string(port) + ".log"), "query ");
     }
     RunResult Setup(const std::wstring &arguments)
     {
@@ -279,24 +347,34 @@ protected:
         for (const PackageFile &f : files)
             EXPECT_TRUE(ReadFileText(InstalledPath(f)) == ReadFileText(BuiltPath(f))) << f.name;
     }
-    // Runs the registered quiet uninstall command. The uninstaller hands over
-    // to a copy of itself and ends at once; the copy's temporary folder goes last.
-    void UninstallSilently()
+    // Runs the registered quiet uninstall command and waits for its end:
+    // its exit code, STILL_ACTIVE when it did not end.
+    DWORD UninstallSilently()
     {
         std::string command;
-        ASSERT_TRUE(ReadString(kUninstallKey, "QuietUninstallString", &command));
+        if (!ReadString(kUninstallKey, "QuietUninstallString", &command))
+            return STILL_ACTIVE;
         ChildProcess uninstaller;
-        ASSERT_TRUE(uninstaller.Start(std::wstring(command.begin(), command.end())));
-        EXPECT_TRUE(WaitFor([] { return !Exists(ProgramDir()) && !UninstallKeyExists() && LeftTempFolders() == 0; },
-                            90000));
+        if (!uninstaller.Start(std::wstring(command.begin(), command.end())))
+            return STILL_ACTIVE;
+        return uninstaller.ExitCodeWithin(90000);
     }
+    // Nothing of the package is there. The quiet removal runs in place and
+    // leaves its own file and folder to Windows' next start (which never
+    // comes in these tests): at most that file remains, listed for deletion.
     void ExpectNothingInstalled()
     {
         EXPECT_EQ(LeftTempFolders(), 0);
         for (const PackageFile &f : ListedFiles())
             EXPECT_FALSE(Exists(InstalledPath(f))) << f.name;
-        EXPECT_FALSE(Exists(ProgramDir()));
+        if (Exists(ProgramDir())) {
+            EXPECT_EQ(FilesIn(ProgramDir()), std::vector<std::string>{"Uninstall.exe"});
+            EXPECT_TRUE(PendingDelete(ProgramDir() + "\\Uninstall.exe"));
+            EXPECT_TRUE(PendingDelete(ProgramDir()));
+        }
         EXPECT_FALSE(UninstallKeyExists());
+        DWORD category = 0;
+        EXPECT_FALSE(ReadDword(kCategoryKey, (SystemDir() + "\\Corvane.cpl").c_str(), &category));
         EXPECT_TRUE(DevicesWithId(kBusId).empty());
     }
 };
@@ -393,7 +471,7 @@ TEST_F(SetupProgramTest, SilentInstallationWithFrame)
         std::string text;
     } strings[] = {
         {"UninstallString", quoted},
-        {"QuietUninstallString", quoted + " /S"},
+        {"QuietUninstallString", quoted + " /S _?=" + ProgramDir()},
         {"InstallLocation", ProgramDir()},
         {"DisplayName", "VARNO touch driver package"},
         {"DisplayVersion", SETUP_VERSION},
@@ -465,7 +543,13 @@ TEST_F(SetupProgramTest, SecondInstallationUpdatesTheFirst)
     ASSERT_TRUE(WriteFileText(InstalledPath(changed), "changed"));
 
     Frame("frame 41");
-    RunResult run = Setup(L" /S");
+    RunResult run;
+    {
+        // What a parent process left in the environment is not this run's.
+        ScopedVariable restart(L"SETUP_REBOOT_REQUIRED", L"1");
+        ScopedVariable busy(L"SETUP_DETECT_ERROR", L"DriverBusy");
+        run = Setup(L" /S");
+    }
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u);
     ExpectFilesInstalled();
@@ -545,13 +629,13 @@ TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
     ArrangeBootOff(std::wstring(installedTool.begin(), installedTool.end()), L"installBootOff");
     BootOffLeft before = BootOffNow();
     ASSERT_TRUE(before.runValue && before.shortcut);
-    UninstallSilently();
+    // The removal is done when the command returns.
+    EXPECT_EQ(UninstallSilently(), 0u);
     ExpectNothingInstalled();
+    EXPECT_TRUE(PendingDelete(ProgramDir() + "\\Uninstall.exe"));
     BootOffLeft after = BootOffNow();
     EXPECT_FALSE(after.runValue);
     EXPECT_FALSE(after.shortcut);
-    DWORD category = 0;
-    EXPECT_FALSE(ReadDword(kCategoryKey, (SystemDir() + "\\Corvane.cpl").c_str(), &category));
 }
 
 // A driver package without the bus driver's setup file: the helper cannot
@@ -560,6 +644,21 @@ TEST_F(SetupProgramTest, SilentUninstallationRemovesDriverFilesAndKey)
 TEST_F(SetupProgramTest, FailedDriverInstallationShowsTheLogsLastError)
 {
     ASSERT_TRUE(DevicesWithId(kBusId).empty());
+    // The removal before left its uninstaller to the next start of Windows.
+    // This installation takes only that entry off the list: other programs'
+    // deletions and renames stay.
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string goes = std::string(temp) + "other-goes.tmp", moves = std::string(temp) + "other-moves.tmp";
+    ASSERT_TRUE(WriteFileText(goes, "x") && WriteFileText(moves, "x"));
+    ASSERT_TRUE(MoveFileExA(goes.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    ASSERT_TRUE(MoveFileExA(moves.c_str(), (moves + ".new").c_str(), MOVEFILE_DELAY_UNTIL_REBOOT));
+    std::vector<PendingOperation> others = PendingOperations();
+    const PendingOperation uninstaller{"\\??\\" + ProgramDir() + "\\Uninstall.exe", ""};
+    ASSERT_EQ(std::count(others.begin(), others.end(), uninstaller), 1);
+    others.erase(std::find(others.begin(), others.end(), uninstaller));
+    ASSERT_GE(others.size(), 3u);  // the folder of the removal and the two above
+
     Frame("frame 41");
     ChildProcess setup;
     ASSERT_TRUE(setup.Start(CommandBesideTest(L"Varno-Setup-NoBus.exe")));
@@ -590,14 +689,225 @@ TEST_F(SetupProgramTest, FailedDriverInstallationShowsTheLogsLastError)
     std::string log = KeptLog();
     EXPECT_NE(log.find(": ERROR: InstallRootEnumeratedDriver: GetINFClass\r\n"), std::string::npos) << log;
     EXPECT_TRUE(DevicesWithId(kBusId).empty());
+    EXPECT_EQ(PendingOperations(), others);
     // An arrangement of another copy of the tool is not the uninstaller's.
     ArrangeBootOff(BesideTest(L"Moxtel.exe"), L"installBootOff");
-    UninstallSilently();
+    EXPECT_EQ(UninstallSilently(), 0u);
     ExpectNothingInstalled();
     BootOffLeft after = BootOffNow();
     EXPECT_TRUE(after.runValue);
     EXPECT_TRUE(after.shortcut);
     ArrangeBootOff(BesideTest(L"Moxtel.exe"), L"uninstallBootOff");
+}
+
+// /? and /HELP: the box with the switches and the exit codes; no search, nothing installed.
+TEST_F(SetupProgramTest, HelpShowsTheSwitchesAndInstallsNothing)
+{
+    Frame("frame 41");
+    int queries = Queries(kFramePort);
+    for (const wchar_t *arguments : {L" /?", L" /HELP"}) {
+        RunResult run = Setup(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0u);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        std::string text = ToUtf8(run.boxes[0].text);
+        for (const char *part : {"/S\t", "/PORT=n\t", "/D=folder\t", "\r\n0\t", "\r\n1\t", "\r\n2\t",
+                                 "\r\n216\t", "\r\n740\t", "\r\n3010\t"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    }
+    EXPECT_EQ(Queries(kFramePort), queries);
+    ExpectNothingInstalled();
+}
+
+// /PORT= is checked before anything is done; a port without a frame ends as
+// "no frame" does, and no other port is queried.
+TEST_F(SetupProgramTest, PortGivenOnTheCommandLine)
+{
+    ASSERT_FALSE(MakeDevice(kPortsGuid, "Ports", {}, ("COM" + std::to_string(kSecondPort)).c_str()).empty());
+    Frame("frame 41");
+    Frame(kSecondPort, "silent");
+    const int firstQueries = Queries(kFramePort);
+    struct {
+        const wchar_t *arguments;
+        const char *shown;  // nullptr: silent
+    } malformed[] = {
+        {L" /PORT=x7", "\"x7\""},
+        {L" /PORT=257", "\"257\""},
+        {L" /S /PORT=0", nullptr},
+    };
+    for (const auto &c : malformed) {
+        SCOPED_TRACE(ToUtf8(c.arguments));
+        DeleteFileA(TempLogPath().c_str());
+        RunResult run = Setup(c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 2u);
+        ASSERT_EQ(run.boxes.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            std::string text = ToUtf8(run.boxes[0].text);
+            EXPECT_NE(text.find("/PORT= needs the number of a COM port from 1 to 256, such as /PORT=3 or /PORT=COM3, "
+                                "not " + std::string(c.shown) + ". Nothing was installed."),
+                      std::string::npos)
+                << text;
+        }
+        // Refused before the helper was asked.
+        EXPECT_FALSE(Exists(TempLogPath()));
+    }
+
+    // A port that is not there, and one without a frame: "no frame".
+    struct {
+        const wchar_t *arguments;
+        int port;  // whose frame is queried, 0: none
+    } noFrame[] = {{L" /PORT=16", 0}, {L" /PORT=com15", kSecondPort}};
+    for (const auto &c : noFrame) {
+        SCOPED_TRACE(ToUtf8(c.arguments));
+        int queries = c.port ? Queries(c.port) : 0;
+        RunResult run = Setup(c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 2u);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        std::string text = ToUtf8(run.boxes[0].text);
+        EXPECT_NE(text.find("No touch frame was found on the serial ports. Nothing was installed."), std::string::npos)
+            << text;
+        if (c.port) {
+            EXPECT_TRUE(WaitFor([&] { return Queries(c.port) > queries; }, 5000));
+        }
+    }
+    ExpectNothingInstalled();
+    // The frame on the port that was not named heard nothing, all along.
+    EXPECT_EQ(Queries(kFramePort), firstQueries);
+}
+
+// Windows asks for a restart (the helper's test seam): a silent installation
+// and removal end with 3010 and restart nothing. The installation also names
+// the second of two frames: only that one is queried.
+TEST_F(SetupProgramTest, SilentRunsReportANeededRestart)
+{
+    ScopedVariable restart(kRestartSeam, L"1");
+    Frame("frame 41");
+    Frame(kSecondPort, "frame 20");
+    ChildProcess witness;  // a program with a window, which a restart would end
+    ASSERT_TRUE(witness.Start(L"notepad.exe"));
+    const int firstQueries = Queries(kFramePort), secondQueries = Queries(kSecondPort);
+    RunResult run = Setup(L" /S /PORT=COM15");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 3010u);
+    EXPECT_TRUE(run.boxes.empty());
+    ExpectFilesInstalled();
+    DWORD port = 0;
+    EXPECT_TRUE(ReadDword(kParams, "COMPortX", &port));
+    EXPECT_EQ(port, static_cast<DWORD>(kSecondPort));
+    EXPECT_TRUE(WaitFor([&] { return Queries(kSecondPort) > secondQueries; }, 5000));
+    EXPECT_EQ(Queries(kFramePort), firstQueries);
+    EXPECT_NE(KeptLog().find(": TRACE: Detect: InternalDetect: Succeded, PortNo: 15, Type: 20\r\n"),
+              std::string::npos);
+
+    EXPECT_EQ(UninstallSilently(), 3010u);
+    ExpectNothingInstalled();
+    EXPECT_TRUE(witness.Running());
+}
+
+// ... and an installation and removal with windows ask, and No leaves the
+// machine running.
+TEST_F(SetupProgramTest, InteractiveRunsAskForTheRestart)
+{
+    ScopedVariable restart(kRestartSeam, L"1");
+    Frame("frame 41");
+    ChildProcess witness;
+    ASSERT_TRUE(witness.Start(L"notepad.exe"));
+    const std::string folder = ProgramDir();
+    const std::wstring wideFolder(folder.begin(), folder.end());
+    struct {
+        std::wstring command;
+        bool frameFound;  // the box that names the frame comes first
+        const char *question;
+    } runs[] = {
+        {CommandBesideTest(SETUP_NAME), true,
+         "The touch drivers are installed. Windows must restart before touch works.\r\n\r\nRestart now?"},
+        {L"\"" + wideFolder + L"\\Uninstall.exe\" _?=" + wideFolder,
+         false, "The touch drivers are removed. Windows must restart to finish their removal.\r\n\r\nRestart now?"},
+    };
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.question);
+        ChildProcess setup;
+        ASSERT_TRUE(setup.Start(r.command));
+        HWND first = WaitForOtherDialog(setup.pid(), nullptr, 60000);
+        ASSERT_NE(first, nullptr);
+        HWND wizard = first;
+        if (r.frameFound) {
+            // OK, then the folder page.
+            PressOk(first);
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(first); }, 10000));
+            wizard = WaitForOtherDialog(setup.pid(), nullptr, 30000);
+            ASSERT_NE(wizard, nullptr);
+        }
+        // Install, or Uninstall on the confirmation page.
+        PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        HWND question = WaitForOtherDialog(setup.pid(), wizard, 60000);
+        ASSERT_NE(question, nullptr);
+        std::string text = ToUtf8(ReadMessageBox(question).text);
+        EXPECT_EQ(text, r.question);
+        PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+        // The page is done: Close.
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(question) && IsWindowEnabled(GetDlgItem(wizard, IDOK)); }, 30000));
+        PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        DWORD code = 0;
+        ASSERT_TRUE(setup.Wait(30000, &code));
+        EXPECT_EQ(code, 3010u);
+        EXPECT_TRUE(witness.Running());
+    }
+    ExpectNothingInstalled();
+}
+
+// The stand-in helper reports a search that could not run: the user is told
+// why, the run ends as "no frame" does.
+TEST_F(SetupProgramTest, WithoutFrameSearchThatCouldNotRunIsTold)
+{
+    bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
+    struct {
+        const wchar_t *reason;
+        const char *english, *german;
+    } cases[] = {
+        {L"DriverBusy", "Another program is using the touch driver, so setup could not search the serial ports",
+         "Ein anderes Programm verwendet den Touchtreiber, daher konnte das Setup die seriellen Schnittstellen nicht"},
+        {L"PortList", "Setup could not list the serial ports, so it could not search them for the touch frame.",
+         "Das Setup konnte die seriellen Schnittstellen nicht auflisten und daher nicht nach dem Touchrahmen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(ToUtf8(c.reason));
+        ScopedVariable reason(L"TOUCH_STANDIN_DETECT_ERROR", c.reason);
+        DeleteFileA(TempLogPath().c_str());
+        for (const wchar_t *arguments : {L"", L" /S"}) {
+            RunResult run = RunAnswering(CommandBesideTest(L"Varno-Setup-StandIn.exe") + arguments, 120000);
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.exitCode, 2u);
+            ASSERT_EQ(run.boxes.size(), arguments[0] ? 0u : 1u);
+            if (!run.boxes.empty()) {
+                std::string text = ToUtf8(run.boxes[0].text);
+                EXPECT_NE(text.find(german ? c.german : c.english), std::string::npos) << text;
+                EXPECT_NE(text.find(": ERROR: Detect: stand-in: " + ToUtf8(c.reason)), std::string::npos) << text;
+            }
+        }
+        // Both runs kept their log where a silent run's caller finds it.
+        EXPECT_EQ(Count(ReadFileText(TempLogPath()), ": ERROR: Detect: stand-in: "), 2);
+        ExpectNothingInstalled();
+    }
+}
+
+// A quiet removal that fails ends with 2, and the files stay for another try.
+TEST_F(SetupProgramTest, FailedQuietRemovalEndsWith2)
+{
+    RunResult run = RunAnswering(CommandBesideTest(L"Varno-Setup-StandIn.exe") + L" /S", 120000);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0u);
+    {
+        ScopedVariable fails(L"TOUCH_STANDIN_REMOVAL_FAILS", L"1");
+        EXPECT_EQ(UninstallSilently(), 2u);
+    }
+    EXPECT_TRUE(UninstallKeyExists());
+    EXPECT_TRUE(Exists(ProgramDir() + "\\Moxtel.exe"));
+    EXPECT_NE(KeptLog().find(": ERROR: Remove: CallClassInstaller(REMOVE)\r\n"), std::string::npos);
+    EXPECT_EQ(UninstallSilently(), 0u);
+    ExpectNothingInstalled();
 }
 
 } // namespace
