@@ -28,8 +28,22 @@ void Outcome(const char *tag, const char *step, bool ok)
 // lingers.
 const char kRebootVariable[] = "SETUP_REBOOT_REQUIRED";
 
+#ifdef TOUCH_TEST_RESTART
+// Test trees only: Wine never asks for a restart, so the setup program's
+// tests ask for one through the environment of the process that loads us.
+bool TestAsksForRestart()
+{
+    char value[4];
+    DWORD length = GetEnvironmentVariableA("TOUCH_TEST_REBOOT_REQUIRED", value, sizeof value);
+    return length == 1 && value[0] == '1';
+}
+#endif
+
 void ReportRestart(const char *tag, bool restart)
 {
+#ifdef TOUCH_TEST_RESTART
+    restart = restart || TestAsksForRestart();
+#endif
     SetEnvironmentVariableA(kRebootVariable, restart ? "1" : "0");
     WriteLog("TRACE", tag,
              restart ? "Windows asks for a restart: SETUP_REBOOT_REQUIRED=1"
