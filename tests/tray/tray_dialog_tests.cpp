@@ -71,6 +71,12 @@ BOOL WINAPI RecordNotify(DWORD what, PNOTIFYICONDATAA data) {
 
 UINT TaskbarCreated() { return RegisterWindowMessageA("TaskbarCreated"); }
 
+// As the shell tells every top-level window, the hidden dialog among them.
+void BroadcastTaskbarCreated() {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, TaskbarCreated(), 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+}
+
 // Runs this thread's messages (the dialog's timers) until `done`, at most `ms`.
 template <typename Done> bool PumpUntil(Done done, DWORD ms) {
     for (DWORD start = GetTickCount();; Sleep(5)) {
@@ -206,6 +212,7 @@ TEST_F(TrayDialog, CancelRestoresTheButtonsAndDestroyDeletesTheIcon) {
 // buttons stay as they were.
 TEST_F(TrayDialog, ANewTaskbarGetsTheIconBackInTheStateShown) {
     Open(IDD_BRENNIK);
+    ShowWindow(dialog_, SW_HIDE);  // as it lives after its first three seconds
     const struct {
         LPARAM touch;  // 0: none
         const char *tip;
@@ -220,7 +227,7 @@ TEST_F(TrayDialog, ANewTaskbarGetsTheIconBackInTheStateShown) {
         SCOPED_TRACE(s.tip);
         if (s.touch) Callback(s.touch);
         g_records.clear();
-        SendMessageA(dialog_, TaskbarCreated(), 0, 0);
+        BroadcastTaskbarCreated();
         ASSERT_EQ(g_records.size(), 1u);
         ExpectState(g_records[0], s.tip, s.icon, NIM_ADD);
         EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), s.swapped);
@@ -250,7 +257,7 @@ TEST_F(TrayDialog, ARefusedIconIsTriedAgainAndNeverLeavesTheButtonsSwapped) {
         g_refuseAdds = c.refuseAdds;
         g_refuseModifies = c.refuseModifies;
         const DWORD start = GetTickCount();
-        SendMessageA(dialog_, TaskbarCreated(), 0, 0);
+        BroadcastTaskbarCreated();
         EXPECT_TRUE(PumpUntil([&] { return g_records.size() >= c.calls.size(); }, 5000));
         const DWORD took = GetTickCount() - start;
         const UINT tries = (static_cast<UINT>(c.calls.size()) + 1) / 2;
