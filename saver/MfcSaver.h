@@ -34,6 +34,9 @@ public:
     void OnDimmed();
     void OnSwitchedOff();
     void OnDarkSent();
+    // Without the worker's thread: runs the queued requests, and then the
+    // close that waited for the restore.
+    void OnRunRequests();
 
     // After the run: full intensity unless already asked for, and the
     // requests still queued done, within a bound.

@@ -37,8 +37,13 @@ constexpr DWORD kFinishRequestsMs = 4000;
 constexpr UINT kDimmedMessage = WM_APP + 1;
 constexpr UINT kSwitchedOffMessage = WM_APP + 2;
 constexpr UINT kDarkSentMessage = WM_APP + 3;
+// Without the worker's thread: the queued requests are to run now.
+constexpr UINT kRunRequestsMessage = WM_APP + 4;
 
 BacklightWorker g_backlight;
+// Without the worker's thread a close waits for the restore, which runs from
+// the window's queue: the window goes once it has run.
+bool g_closeAfterRestore = false;
 
 // The hook procedures have no object of their own: they report to this one.
 CMfcSaver *g_hookedSaver = nullptr;
@@ -53,6 +58,7 @@ const MessageMapEntry CMfcSaver::messageEntries[] = {
     MapMessage(kDimmedMessage, Handler<&CMfcSaver::OnDimmed>),
     MapMessage(kSwitchedOffMessage, Handler<&CMfcSaver::OnSwitchedOff>),
     MapMessage(kDarkSentMessage, Handler<&CMfcSaver::OnDarkSent>),
+    MapMessage(kRunRequestsMessage, Handler<&CMfcSaver::OnRunRequests>),
 };
 IMPLEMENT_MESSAGE_MAP(CMfcSaver, CScreenSaverWnd)
 
@@ -71,7 +77,7 @@ void CMfcSaver::OnSaverStart()
     g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, module, 0);
     g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, module, 0);
     ShrinkToHiddenToolWindow(m_hWnd);
-    g_backlight.Start(m_hWnd);
+    g_backlight.Start(m_hWnd, kRunRequestsMessage);
     // The switch-off delay counts from the dimmed backlight (OnDimmed).
     Request(kIntensityHalf, 0, kDimmedMessage);
 }
@@ -173,6 +179,8 @@ void CMfcSaver::OnClose()
         m_bIgnoreNextClose = 0;
         return;
     }
+    if (g_closeAfterRestore)
+        return;  // this close is under way already
     m_bClosing = 1;
     ::KillTimer(m_hWnd, TimerSwitchOff);
     ::KillTimer(m_hWnd, TimerInvert);
@@ -184,8 +192,25 @@ void CMfcSaver::OnClose()
     QueueRestore();
     if (m_bDisplayOff)
         SendDisplayPower(m_hWnd, kDisplayOn);
+    if (g_backlight.JobsWaitForWindow()) {
+        // No worker thread: the restore runs after this call (maybe a hook's)
+        // has returned, and the window goes after it (OnRunRequests). The
+        // hooks go now: a restore on this thread would hold up their calls.
+        g_closeAfterRestore = true;
+        RemoveHooks();
+        return;
+    }
     Default();  // the framework destroys the window and asks the program to quit with 0
     RemoveHooks();
+}
+
+void CMfcSaver::OnRunRequests()
+{
+    g_backlight.RunQueued();
+    if (g_closeAfterRestore) {
+        g_closeAfterRestore = false;
+        DefWindowProc(WM_CLOSE, 0, 0);  // the framework's close, as OnClose would have run it
+    }
 }
 
 void CMfcSaver::QueueRestore()

@@ -19,7 +19,10 @@ void BacklightWorker::State::Release()
         delete this;
 }
 
-BacklightWorker::BacklightWorker(IntensityCall send, DWORD endWaitMs) : state_(new State(send)), endWaitMs_(endWaitMs) {}
+BacklightWorker::BacklightWorker(IntensityCall send, DWORD endWaitMs, ThreadStarter startThread)
+    : state_(new State(send)), endWaitMs_(endWaitMs), startThread_(startThread)
+{
+}
 
 BacklightWorker::~BacklightWorker()
 {
@@ -36,17 +39,18 @@ BacklightWorker::~BacklightWorker()
     state->Release();
 }
 
-bool BacklightWorker::Start(HWND window)
+bool BacklightWorker::Start(HWND window, UINT runMessage)
 {
     State *state = state_;
     if (state->thread != nullptr)
         return true;
     state->window = window;
+    state->runMessage = runMessage;
     state->wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     state->idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     if (state->wake != nullptr && state->idle != nullptr) {
         InterlockedIncrement(&state->references);
-        state->thread = CreateThread(nullptr, 0, ThreadEntry, state, 0, nullptr);
+        state->thread = startThread_(nullptr, 0, ThreadEntry, state, 0, nullptr);
         if (state->thread == nullptr)
             InterlockedDecrement(&state->references);
     }
@@ -64,8 +68,10 @@ void BacklightWorker::Post(const BacklightJob &job)
 {
     State *state = state_;
     if (state->thread == nullptr) {
+        state->jobs.push_back(job);
         state->restoreQueued = state->restoreQueued || job.restore;
-        state->Do(job);
+        if (!state->runPosted && state->window != nullptr && state->runMessage != 0)
+            state->runPosted = PostMessageW(state->window, state->runMessage, 0, 0) != FALSE;
         return;
     }
     EnterCriticalSection(&state->lock);
@@ -87,9 +93,29 @@ bool BacklightWorker::State::RestoreQueued()
     return queued;
 }
 
+void BacklightWorker::RunQueued()
+{
+    State *state = state_;
+    if (state->thread != nullptr)
+        return;
+    state->runPosted = false;
+    BacklightJob job;
+    while (state->Take(&job))
+        state->Do(job);
+}
+
+bool BacklightWorker::JobsWaitForWindow()
+{
+    return state_->thread == nullptr && !state_->jobs.empty();
+}
+
 bool BacklightWorker::Finish(DWORD ms)
 {
-    return state_->thread == nullptr || WaitForSingleObject(state_->idle, ms) == WAIT_OBJECT_0;
+    if (state_->thread == nullptr) {
+        RunQueued();
+        return true;
+    }
+    return WaitForSingleObject(state_->idle, ms) == WAIT_OBJECT_0;
 }
 
 DWORD WINAPI BacklightWorker::ThreadEntry(void *parameter)

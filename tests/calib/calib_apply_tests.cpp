@@ -1,6 +1,7 @@
-// The hand-over of a record to the registry and the driver when a value
-// cannot be written (Wine's registry refuses none, so a writer that refuses
-// one stands in), against the simulated driver through the real Pellux.dll.
+// The hand-over of a record to the driver and, once confirmed, the registry,
+// also when a value cannot be written (Wine's registry refuses none, so a
+// writer that refuses one stands in), against the simulated driver through
+// the real Pellux.dll.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -47,21 +48,20 @@ protected:
     }
 };
 
-// Whichever value is refused, at the start or with the result, the run
-// ends with the record before it in the registry and in the driver, after
-// a box that closed itself.
-TEST_F(ApplyRefusedValue, ThePreviousRecordStaysInForce)
+// Nothing reaches the registry before the record on trial is confirmed;
+// confirmed, it is stored whole, or (a value refused) the previous record
+// stays in the registry and goes back to the driver, after a box that
+// closed itself.
+TEST_F(ApplyRefusedValue, OnlyAConfirmedRecordIsStoredAndOnlyWhole)
 {
+    const CalibRecord trial = ComputeCalibration(kPoints, 1024, 768);
     const struct {
         const char *what;
-        bool atResult;  // false: the neutral record is refused
-        int refused;
+        int refused;  // -1: none
         bool previous;
     } cases[] = {
-        {"neutral, first value", false, 0, true},  {"neutral, last value", false, 5, true},
-        {"neutral, no record before", false, 3, false}, {"result, first value", true, 0, true},
-        {"result, fourth value", true, 3, true},  {"result, last value", true, 5, true},
-        {"result, no record before", true, 3, false},
+        {"stored", -1, true},           {"stored, no record before", -1, false}, {"first value refused", 0, true},
+        {"fourth value refused", 3, true}, {"last value refused", 5, true},      {"no record before", 3, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,25 +71,37 @@ TEST_F(ApplyRefusedValue, ThePreviousRecordStaysInForce)
             ASSERT_EQ(StoreCalibration(PLATFORM_NT, kPrevious), StoreResult::Stored);
             ASSERT_TRUE(sim.SetResistiveOffsets(100, 110, 3000, 3100));
         }
-        const CalibPlace place = {PLATFORM_NT, &pellux, nullptr, kBoxLimit, c.previous, kPrevious, RefusingWriter};
+        const CalibPlace place = {PLATFORM_NT, &pellux, nullptr, kBoxLimit, RefusingWriter};
         g_writes = 0;
-        g_refuse = c.atResult ? -1 : c.refused;
-        const DWORD start = GetTickCount();
-        bool ended = !ApplyNeutralState(place);
-        if (c.atResult) {
-            ASSERT_FALSE(ended) << "the neutral record was refused";
-            g_writes = 0;
-            g_refuse = c.refused;
-            ended = !ApplyCalibration(place, kPoints, 1024, 768);
-        }
-        EXPECT_TRUE(ended);
-        EXPECT_GE(GetTickCount() - start, kBoxLimit - 50) << "no box shown";
-
+        g_refuse = c.refused;
         CalibRecord read = {};
-        EXPECT_EQ(ReadCalibration(PLATFORM_NT, read), c.previous);
-        if (c.previous) {
-            EXPECT_TRUE(read == kPrevious);
+        auto registryUntouched = [&] {
+            const bool whole = ReadCalibration(PLATFORM_NT, read);
+            return whole == c.previous && (!whole || read == kPrevious);
+        };
+
+        ASSERT_TRUE(ApplyNeutralState(place));
+        EXPECT_TRUE(registryUntouched()) << "the neutral record was stored";
+        EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(NeutralRecord()));
+        CalibRecord onTrial = {};
+        ASSERT_TRUE(TryCalibration(place, kPoints, 1024, 768, onTrial));
+        EXPECT_TRUE(onTrial == trial);
+        EXPECT_TRUE(registryUntouched()) << "the record on trial was stored";
+        EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(trial));
+        EXPECT_EQ(g_writes, 0);
+
+        const DWORD start = GetTickCount();
+        const bool confirmed = ConfirmCalibration(place, trial);
+        if (c.refused < 0) {
+            EXPECT_TRUE(confirmed);
+            ASSERT_TRUE(ReadCalibration(PLATFORM_NT, read));
+            EXPECT_TRUE(read == trial);
+            EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(trial));
+            continue;
         }
+        EXPECT_FALSE(confirmed);
+        EXPECT_GE(GetTickCount() - start, kBoxLimit - 50) << "no box shown";
+        EXPECT_TRUE(registryUntouched()) << "a part of the record stayed";
         EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(c.previous ? kPrevious : NeutralRecord()));
     }
     g_refuse = -1;

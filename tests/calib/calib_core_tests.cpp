@@ -8,6 +8,7 @@
 #include "idle_limit.h"
 #include "single_instance.h"
 #include "trial_clock.h"
+#include "window_end.h"
 
 namespace {
 
@@ -145,27 +146,6 @@ TEST_F(PreviousRecord, OnlyAWholeRecordCounts)
     RegCloseKey(key);
 }
 
-TEST_F(PreviousRecord, RemovingTakesAllSixAndLeavesTheRest)
-{
-    EXPECT_TRUE(RemoveCalibration(PLATFORM_NT)) << "nothing there is nothing to remove";
-    ASSERT_EQ(StoreCalibration(PLATFORM_NT, NeutralRecord()), StoreResult::Stored);
-    HKEY key = Key();
-    ASSERT_NE(key, nullptr);
-    const DWORD other = 5;
-    ASSERT_EQ(RegSetValueExA(key, "Other", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&other), sizeof other),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegDeleteValueA(key, "LeftMarginY"), ERROR_SUCCESS);  // a partial record goes as well
-
-    EXPECT_TRUE(RemoveCalibration(PLATFORM_NT));
-    DWORD values = 99;
-    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                               nullptr, nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(values, 1u);
-    EXPECT_EQ(RegQueryValueExA(key, "Other", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
 // A writer that refuses the value with index g_refuse (counting writes from 0).
 int g_refuse;
 int g_writes;
@@ -257,6 +237,33 @@ TEST(TrialClock, CountsWholeSecondsDownAndTicksWhenTheNumberChanges)
               L"in 120 Sek. zur\x00fc"
               L"ck");
     EXPECT_EQ(CountdownText(L"ohne Zahl", 7), L"ohne Zahl");
+}
+
+// --- Messages that end the run -------------------------------------------
+
+TEST(WindowEnd, ClosesAndTheSessionsEndEndTheRunOtherMessagesDoNot)
+{
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        WindowEnd end;
+    } cases[] = {
+        {WM_CLOSE, 0, WindowEnd::Close},
+        {WM_SYSCOMMAND, SC_CLOSE, WindowEnd::Close},
+        {WM_SYSCOMMAND, SC_CLOSE | 0x2, WindowEnd::Close},  // the system's low bits (Alt+F4 by key)
+        {WM_SYSCOMMAND, SC_MINIMIZE, WindowEnd::None},
+        {WM_SYSCOMMAND, SC_KEYMENU, WindowEnd::None},
+        {WM_QUERYENDSESSION, 0, WindowEnd::SessionEnd},
+        {WM_ENDSESSION, TRUE, WindowEnd::SessionEnd},
+        {WM_ENDSESSION, FALSE, WindowEnd::None},  // another program refused: the session goes on
+        {WM_DESTROY, 0, WindowEnd::Gone},
+        {WM_KEYDOWN, VK_ESCAPE, WindowEnd::None},  // the phases decide Escape
+        {WM_TIMER, 1, WindowEnd::None},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(WindowEndFor(c.message, c.wParam), c.end)
+            << "message 0x" << std::hex << c.message << ", wParam 0x" << c.wParam;
+    }
 }
 
 // --- The idle limit --------------------------------------------------------

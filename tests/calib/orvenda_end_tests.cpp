@@ -1,5 +1,6 @@
-// Every way Orvenda.exe can end, with what the registry and the driver hold
-// afterwards; touches that do not line up; boxes that close themselves; the
+// Every way Orvenda.exe can end (Escape, the door, the idle end, closes, the
+// end of the session, a kill, failures), with what the registry and the
+// driver hold afterwards; touches that do not line up; boxes that close themselves; the
 // texts it says all this with.
 #include "orvenda_fixture.h"
 #include "resources.h"
@@ -12,6 +13,7 @@ const ScreenPoint kPoints[4] = {{60, 40}, {45, 725}, {980, 55}, {970, 712}};
 const CalibRecord kExpected = {36, 0, 4096, 4058, 4060, 4058};
 const CalibRecord kPrevious = {100, 110, 3000, 3100, 2900, 2990};
 const ScreenPoint kDoor = {768, 384};
+const DWORD kKilled = 0xDEAD;
 
 // The driver key made volatile: Windows (and Wine) refuse to create a
 // lasting subkey under a volatile key, so ResistivType cannot be created.
@@ -30,6 +32,9 @@ void SetDriverKeyVolatile(bool isVolatile)
 // What the registry holds when the program has ended; the driver must hold
 // the same (the whole raw range where there is no record).
 enum class Held { Previous, Result, Nothing };
+// What the driver holds afterwards: what the registry holds, unless nothing
+// could answer the end (the driver loads the registry's at its next start).
+enum class InDriver { AsStored, Neutral, Trial };
 
 class OrvendaEnd : public OrvendaTest {
 protected:
@@ -97,6 +102,72 @@ public:
         ASSERT_NO_FATAL_FAILURE(TouchTargets(1));
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
+    void CloseCommandOnTestScreen()
+    {
+        ASSERT_NO_FATAL_FAILURE(ReachTrial());
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    // taskkill without /F, or an agent closing windows before an update.
+    void PostCloseAt2()
+    {
+        ASSERT_NO_FATAL_FAILURE(TouchTargets(1));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    void PostCloseOnTestScreen()
+    {
+        ASSERT_NO_FATAL_FAILURE(ReachTrial());
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    // A sent message is answered past the loop, by the window procedure.
+    void SendOrFail(UINT message, WPARAM wParam, DWORD_PTR *answer = nullptr)
+    {
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &result), 0)
+            << "message 0x" << std::hex << message << " not answered within 5 s";
+        if (answer)
+            *answer = result;
+    }
+    void SendCloseAt2()
+    {
+        ASSERT_NO_FATAL_FAILURE(TouchTargets(1));
+        ASSERT_NO_FATAL_FAILURE(SendOrFail(WM_CLOSE, 0));
+    }
+    void SendCloseCommandOnTestScreen()
+    {
+        ASSERT_NO_FATAL_FAILURE(ReachTrial());
+        ASSERT_NO_FATAL_FAILURE(SendOrFail(WM_SYSCOMMAND, SC_CLOSE));
+    }
+    // Log-off or shutdown as Windows asks: the session is not held up, and
+    // the program ends by itself, before Windows would end it.
+    void SessionEnds()
+    {
+        DWORD_PTR answer = 0;
+        ASSERT_NO_FATAL_FAILURE(SendOrFail(WM_QUERYENDSESSION, 0, &answer));
+        EXPECT_NE(answer, 0u) << "the session's end was refused";
+        DWORD_PTR ignored = 0;  // the window may be gone by now
+        SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    }
+    void SessionEndsAt2()
+    {
+        ASSERT_NO_FATAL_FAILURE(TouchTargets(1));
+        ASSERT_NO_FATAL_FAILURE(SessionEnds());
+    }
+    void SessionEndsOnTestScreen()
+    {
+        ASSERT_NO_FATAL_FAILURE(ReachTrial());
+        ASSERT_NO_FATAL_FAILURE(SessionEnds());
+    }
+    // A kill, a crash or a power cut: no code of the program runs.
+    void KilledAt2()
+    {
+        ASSERT_NO_FATAL_FAILURE(TouchTargets(1));
+        ASSERT_TRUE(TerminateProcess(child.handle(), kKilled));
+    }
+    void KilledOnTestScreen()
+    {
+        ASSERT_NO_FATAL_FAILURE(ReachTrial());
+        ASSERT_TRUE(TerminateProcess(child.handle(), kKilled));
+    }
     void EscapeBeforeTheLift()
     {
         ASSERT_NO_FATAL_FAILURE(WaitForNeutral());
@@ -158,14 +229,15 @@ public:
         ASSERT_NO_FATAL_FAILURE(ReachTestScreen());
         ASSERT_NO_FATAL_FAILURE(ExpectBoxAboveWindow(kTextDriver));
     }
-    // The key cannot be created any more when the result is stored: neither
-    // the result nor the previous record can be stored, so the driver gets
-    // the whole raw range that goes with no record.
+    // The key cannot be created any more when the result is confirmed:
+    // the registry holds no record, so the driver gets the whole raw range
+    // that goes with none.
     void ResultKeyLost()
     {
         ASSERT_NO_FATAL_FAILURE(WaitForNeutral());
         SetDriverKeyVolatile(true);
-        ASSERT_NO_FATAL_FAILURE(ReachTestScreen());
+        ASSERT_NO_FATAL_FAILURE(ReachTrial());
+        Touch(kDoor.x, kDoor.y);
         ASSERT_NO_FATAL_FAILURE(ExpectBoxAboveWindow(kTextRegistry));
     }
 };
@@ -180,6 +252,7 @@ TEST_F(OrvendaEnd, RegistryAndDriverHoldTheSameRecordHoweverTheRunEnds)
         void (OrvendaEnd::*act)();
         DWORD exitCode;
         Held held;
+        InDriver inDriver = InDriver::AsStored;
     } ways[] = {
         {"Escape during T1", L"", true, false, &OrvendaEnd::EscapeAt1, 0, Held::Previous},
         {"Escape during T2", L"", true, false, &OrvendaEnd::EscapeAt2, 0, Held::Previous},
@@ -187,6 +260,23 @@ TEST_F(OrvendaEnd, RegistryAndDriverHoldTheSameRecordHoweverTheRunEnds)
         {"Escape during T4", L"", true, false, &OrvendaEnd::EscapeAt4, 0, Held::Previous},
         {"Escape before the lift after T4", L"", true, false, &OrvendaEnd::EscapeBeforeTheLift, 0, Held::Previous},
         {"Alt+F4 during T2", L"", true, false, &OrvendaEnd::CloseCommandAt2, 0, Held::Previous},
+        {"Alt+F4 on the test screen", L"", true, false, &OrvendaEnd::CloseCommandOnTestScreen, 0, Held::Previous},
+        {"WM_CLOSE posted during T2", L"", true, false, &OrvendaEnd::PostCloseAt2, 0, Held::Previous},
+        {"WM_CLOSE posted on the test screen", L"", true, false, &OrvendaEnd::PostCloseOnTestScreen, 0,
+         Held::Previous},
+        {"WM_CLOSE sent during T2", L"", true, false, &OrvendaEnd::SendCloseAt2, 0, Held::Previous},
+        {"SC_CLOSE sent on the test screen", L"", true, false, &OrvendaEnd::SendCloseCommandOnTestScreen, 0,
+         Held::Previous},
+        {"session ends during T2", L"", true, false, &OrvendaEnd::SessionEndsAt2, 0, Held::Previous},
+        {"session ends on the test screen", L"", true, false, &OrvendaEnd::SessionEndsOnTestScreen, 0,
+         Held::Previous},
+        {"session ends on the test screen, no record before", L"", false, false,
+         &OrvendaEnd::SessionEndsOnTestScreen, 0, Held::Nothing},
+        {"killed during T2", L"", true, false, &OrvendaEnd::KilledAt2, kKilled, Held::Previous, InDriver::Neutral},
+        {"killed on the test screen", L"", true, false, &OrvendaEnd::KilledOnTestScreen, kKilled, Held::Previous,
+         InDriver::Trial},
+        {"killed on the test screen, no record before", L"", false, false, &OrvendaEnd::KilledOnTestScreen, kKilled,
+         Held::Nothing, InDriver::Trial},
         {"Escape during T2, no record before", L"", false, false, &OrvendaEnd::EscapeAt2, 0, Held::Nothing},
         {"idle end during the targets", L"--idle-ms=1500", true, false, &OrvendaEnd::IdleDuringTargets, 0,
          Held::Previous},
@@ -202,7 +292,7 @@ TEST_F(OrvendaEnd, RegistryAndDriverHoldTheSameRecordHoweverTheRunEnds)
         {"result refused", L"", true, false, &OrvendaEnd::ResultRefused, 0xFFFFFFFFu, Held::Previous},
         {"result refused, no record before", L"", false, false, &OrvendaEnd::ResultRefused, 0xFFFFFFFFu,
          Held::Nothing},
-        {"key lost before the result", L"", true, false, &OrvendaEnd::ResultKeyLost, 0xFFFFFFFFu, Held::Nothing},
+        {"key lost before the door", L"", true, false, &OrvendaEnd::ResultKeyLost, 0xFFFFFFFFu, Held::Nothing},
     };
     for (const Way &w : ways) {
         SCOPED_TRACE(w.what);
@@ -226,8 +316,12 @@ TEST_F(OrvendaEnd, RegistryAndDriverHoldTheSameRecordHoweverTheRunEnds)
         } else if (w.held == Held::Result) {
             EXPECT_EQ(record, kExpected);
         }
-        EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(stored ? record : NeutralRecord()))
-            << "the driver disagrees with the registry";
+        if (w.inDriver == InDriver::AsStored) {
+            EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(stored ? record : NeutralRecord()))
+                << "the driver disagrees with the registry";
+        } else {
+            EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(w.inDriver == InDriver::Trial ? kExpected : NeutralRecord()));
+        }
         // Nothing of the run left behind: no partial record either.
         if (!stored) {
             HKEY key;
@@ -301,7 +395,7 @@ TEST_F(OrvendaEnd, TouchBesideItsTargetStartsTheSequenceAgain)
     EXPECT_EQ(Count(nt::RES_OFFSETS), 1u) << "points that do not line up were used";
     CalibRecord record = {};
     ASSERT_TRUE(ReadRecord(kNtKey, record));
-    EXPECT_EQ(record, NeutralRecord());
+    EXPECT_EQ(record, kPrevious);
 
     for (int t = 0; t < 4; ++t) {
         if (t < 3)

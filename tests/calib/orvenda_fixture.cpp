@@ -171,14 +171,20 @@ void OrvendaTest::WaitForFirstTarget()
 {
     // The program takes its first message, whatever it is, as the start of
     // T1's animation: a touch must not be that message. The first ring drawn
-    // around T1 (radius 16) shows that the animation runs.
-    const ScreenPoint t1 = TargetCentre(0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    // around T1 (radius 16) shows that the animation runs, on a white screen
+    // where the door's grey frame is not: until the window shows, the screen
+    // may still hold the last run's test screen (its rings and door) or the
+    // black of the root window.
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const ScreenPoint t1 = TargetCentre(0, cx, cy);
+    const ScreenPoint doorFrame = {ExitButtonCentre(cx, cy).x - 45, ExitButtonCentre(cx, cy).y};
     ASSERT_TRUE(WaitFor(
         [&] {
             HDC screen = GetDC(nullptr);
-            COLORREF colour = GetPixel(screen, t1.x, t1.y - 16);
+            const COLORREF ring = GetPixel(screen, t1.x, t1.y - 16);
+            const COLORREF frame = GetPixel(screen, doorFrame.x, doorFrame.y);
             ReleaseDC(nullptr, screen);
-            return colour == RGB(0, 0, 0);
+            return ring == RGB(0, 0, 0) && frame == RGB(255, 255, 255);
         },
         5000))
         << "T1 not animated";

@@ -66,14 +66,15 @@ TEST_F(OrvendaStart, Windows98StoresUnderTheDevResistivKey)
     ASSERT_TRUE(SetOrvendaVersion(L"win98"));
     ASSERT_NO_FATAL_FAILURE(Start());
     const ScreenPoint points[4] = {{50, 50}, {50, 718}, {974, 50}, {974, 718}};
-    CalibRecord record = {};
     ASSERT_TRUE(WaitFor([&] { return Count(w9x::RES_OFFSETS) == 1; }, 5000));
-    ASSERT_TRUE(ReadRecord(k9xKey, record));
-    EXPECT_EQ(record, NeutralRecord());
-
     ASSERT_NO_FATAL_FAILURE(TouchAllTargets(points, w9x::BUZZER));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(974, 718));
     ASSERT_TRUE(WaitFor([&] { return Count(w9x::RES_OFFSETS) == 3; }, 5000));
+    CalibRecord record = {};
+    EXPECT_FALSE(ReadRecord(k9xKey, record)) << "stored before it was confirmed";
+    // Escape on the test screen confirms: stored, and the driver given what is stored.
+    Key(VK_ESCAPE);
+    EXPECT_EQ(WaitForEnd(), 0u);
     ASSERT_TRUE(ReadRecord(k9xKey, record));
     EXPECT_EQ(record, (CalibRecord{28, 37, 4068, 4058, 4040, 4021}));
     EXPECT_FALSE(ReadRecord(kNtKey, record)) << "written under the NT key as well";
@@ -82,11 +83,10 @@ TEST_F(OrvendaStart, Windows98StoresUnderTheDevResistivKey)
     for (const Call &c : Sent())
         if (c.code == w9x::RES_OFFSETS)
             offsets.push_back(c);
-    EXPECT_EQ(offsets, (std::vector<Call>{{w9x::RES_OFFSETS, Words({1, 0, 0, 4095, 4095})},
-                                          {w9x::RES_OFFSETS, Words({0})},
-                                          {w9x::RES_OFFSETS, Words({1, 28, 37, 4068, 4058})}}));
-    Key(VK_ESCAPE);
-    EXPECT_EQ(WaitForEnd(), 0u);
+    const Call reset = {w9x::RES_OFFSETS, Words({0})};
+    const Call result = {w9x::RES_OFFSETS, Words({1, 28, 37, 4068, 4058})};
+    EXPECT_EQ(offsets, (std::vector<Call>{{w9x::RES_OFFSETS, Words({1, 0, 0, 4095, 4095})}, reset, result, reset,
+                                          result}));
 }
 
 }  // namespace

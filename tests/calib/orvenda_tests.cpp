@@ -36,8 +36,9 @@ TEST_F(Orvenda, CalibratesStoresAndEndsThroughTheExitDoor)
     ASSERT_NO_FATAL_FAILURE(Start());
     CalibRecord record = {};
     ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 1; }, 5000));
-    ASSERT_TRUE(ReadRecord(kNtKey, record)) << "neutral record not stored";
-    EXPECT_EQ(record, NeutralRecord());
+    // Only a confirmed record is stored: the neutral one goes to the driver only.
+    EXPECT_FALSE(ReadRecord(kNtKey, record)) << "neutral record stored";
+    EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(NeutralRecord()));
 
     ASSERT_NO_FATAL_FAILURE(WaitForFirstTarget());
     EXPECT_TRUE(SaveScreenBmp(BesideTest(L"orvenda_target.bmp")));
@@ -50,14 +51,14 @@ TEST_F(Orvenda, CalibratesStoresAndEndsThroughTheExitDoor)
     ASSERT_NO_FATAL_FAILURE(TouchAllTargets(kPoints, nt::BUZZER));
     // The lifts after T1 to T3, handled before T4's touch, did nothing; the
     // computation waits for the lift after T4.
-    ASSERT_TRUE(ReadRecord(kNtKey, record));
-    EXPECT_EQ(record, NeutralRecord());
     EXPECT_EQ(Count(nt::RES_OFFSETS), 1u);
 
+    // The result goes on trial in the driver; the registry gets it only
+    // when it is confirmed.
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kPoints[3].x, kPoints[3].y));
     ASSERT_TRUE(WaitFor([&] { return Count(nt::RES_OFFSETS) == 3; }, 5000));
-    ASSERT_TRUE(ReadRecord(kNtKey, record));
-    EXPECT_EQ(record, kExpected);
+    EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(kExpected));
+    EXPECT_FALSE(ReadRecord(kNtKey, record)) << "stored before it was confirmed";
     EXPECT_EQ(Sent(), (std::vector<Call>{
                           {nt::VERSION, {}},
                           {nt::FIRMWARE, {}},
@@ -90,6 +91,9 @@ TEST_F(Orvenda, CalibratesStoresAndEndsThroughTheExitDoor)
 
     Touch(709, 443);
     EXPECT_EQ(WaitForEnd(), 0u);
+    ASSERT_TRUE(ReadRecord(kNtKey, record));
+    EXPECT_EQ(record, kExpected);
+    EXPECT_EQ(sim.ResistiveOffsets(), OffsetsOf(kExpected));
 }
 
 TEST_F(Orvenda, EscapeOnTheTestScreenEndsWithZero)

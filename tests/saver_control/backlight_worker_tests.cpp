@@ -92,7 +92,7 @@ TEST_F(Worker, QueuesWithoutWaitingAndKeepsTheOrderAndTheSettling)
 {
     g_requestMs = 300;
     BacklightWorker worker(SlowRequest);
-    ASSERT_TRUE(worker.Start(reports.hwnd));
+    ASSERT_TRUE(worker.Start(reports.hwnd, 0));
     DWORD start = GetTickCount();
     worker.Post(Job(32, 0, kFirstDone));
     worker.Post(Job(0, 200, kSecondDone));
@@ -120,7 +120,7 @@ TEST_F(Worker, ARestoreCutsThePausesOfTheJobsAheadOfIt)
 {
     g_requestMs = 300;
     BacklightWorker worker(SlowRequest);
-    ASSERT_TRUE(worker.Start(reports.hwnd));
+    ASSERT_TRUE(worker.Start(reports.hwnd, 0));
     DWORD start = GetTickCount();
     worker.Post(Job(0, 2000, kFirstDone));
     worker.Post(Job(0, 0, kSecondDone));
@@ -144,7 +144,7 @@ TEST_F(Worker, FinishGivesUpOnARequestThatHangs)
 {
     g_requestMs = 1500;
     BacklightWorker worker(SlowRequest);
-    ASSERT_TRUE(worker.Start(reports.hwnd));
+    ASSERT_TRUE(worker.Start(reports.hwnd, 0));
     worker.Post(Job(0, 0, 0));
     DWORD start = GetTickCount();
     EXPECT_FALSE(worker.Finish(200));
@@ -155,19 +155,83 @@ TEST_F(Worker, FinishGivesUpOnARequestThatHangs)
     EXPECT_EQ(g_sent.size(), 1u);
 }
 
-// Without its thread (it could not start) the worker does each job in place.
-TEST_F(Worker, WithoutAThreadTheJobRunsInPlace)
+namespace {
+HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+constexpr UINT kRunMessage = WM_APP + 20;
+BacklightWorker *g_fallback = nullptr;
+DWORD g_runAt = 0;  // tick count when the window ran the queue
+
+// The window's side of the fallback: its run message runs the queue.
+LRESULT CALLBACK FallbackProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kRunMessage && g_fallback != nullptr) {
+        g_runAt = GetTickCount();
+        g_fallback->RunQueued();
+        return 0;
+    }
+    return ReportProc(window, message, wParam, lParam);
+}
+
+// Each request fails for the first `g_failures`, taking g_requestMs each.
+int g_failures = 0;
+BOOL FailingRequest(BYTE value)
+{
+    SlowRequest(value);
+    return g_failures-- > 0 ? FALSE : TRUE;
+}
+}  // namespace
+
+// Without its thread (it could not start) the worker never makes a request
+// in the call that queues it, which may be a low-level hook's (the system
+// waits for those only a few hundred milliseconds): the window's run
+// message makes them, and the restore is tried again there as usual.
+TEST_F(Worker, WithoutAThreadTheWindowRunsTheJobsAfterTheQueuingCall)
+{
+    g_requestMs = 150;
+    g_failures = 2;  // the restore's third try succeeds, some 400 ms in
+    BacklightWorker worker(FailingRequest, 2000, NoThread);
+    g_fallback = &worker;
+    SetWindowLongPtrW(reports.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FallbackProc));
+    EXPECT_FALSE(worker.Start(reports.hwnd, kRunMessage));
+
+    const DWORD start = GetTickCount();
+    worker.Post(Restore());
+    const DWORD queued = GetTickCount();
+    EXPECT_LT(queued - start, 50u) << "the queuing call waited for the driver";
+    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(worker.RestoreQueued());
+    EXPECT_TRUE(worker.JobsWaitForWindow());
+
+    for (DWORD from = GetTickCount(); g_reports.empty() && GetTickCount() - from < 5000;)
+        reports.Pump(20);
+    ASSERT_NE(g_runAt, 0u) << "the window never ran the queue";
+    ASSERT_EQ(g_sent.size(), 3u);
+    for (const Sent &s : g_sent)
+        EXPECT_EQ(s.value, 64);
+    EXPECT_GE(g_sent.front().done, g_runAt) << "a request was made before the window ran the queue";
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].first, kThirdDone);
+    EXPECT_FALSE(worker.JobsWaitForWindow());
+    g_fallback = nullptr;
+}
+
+// A job still queued when the run ends (the window went first) is done by
+// Finish, as the program does after its loop.
+TEST_F(Worker, WithoutAThreadFinishRunsWhatIsLeft)
 {
     g_requestMs = 0;
-    BacklightWorker worker(SlowRequest);
-    worker.Post(Job(32, 0, kFirstDone));
+    BacklightWorker worker(SlowRequest, 2000, NoThread);
+    EXPECT_FALSE(worker.Start(nullptr, kRunMessage));
+    worker.Post(Job(32, 0, 0));
+    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(worker.Finish(0));
     ASSERT_EQ(g_sent.size(), 1u);
     EXPECT_EQ(g_sent[0].value, 32);
-    EXPECT_TRUE(worker.Finish(0));
-    worker.Post(Restore());
-    EXPECT_TRUE(worker.RestoreQueued());
-    ASSERT_EQ(g_sent.size(), 2u);
-    EXPECT_EQ(g_sent[1].value, 64);
 }
 
 namespace {
@@ -190,7 +254,7 @@ TEST_F(Worker, AThreadThatOutlivesTheWorkerUsesNothingOfIt)
     g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     alignas(BacklightWorker) unsigned char memory[sizeof(BacklightWorker)];
     BacklightWorker *worker = new (memory) BacklightWorker(HeldRequest, 100);
-    ASSERT_TRUE(worker->Start(reports.hwnd));
+    ASSERT_TRUE(worker->Start(reports.hwnd, 0));
     worker->Post(Job(0, 0, kFirstDone));
     ASSERT_EQ(WaitForSingleObject(g_entered, 2000), WAIT_OBJECT_0);
     DWORD start = GetTickCount();

@@ -42,5 +42,17 @@ TEST(TrayCallback, OnlyButtonDownsAct) {
     }
 }
 
+TEST(TrayReAdd, TriesUntilTheShellTakesTheIconOrTheLastTry) {
+    using tray::ReAdd;
+    EXPECT_EQ(tray::kReAddTries, 5u);
+    struct Case { bool added; UINT tries; ReAdd want; } cases[] = {
+        {true, 1, ReAdd::Done},      {true, 5, ReAdd::Done},      {false, 1, ReAdd::TryAgain},
+        {false, 4, ReAdd::TryAgain}, {false, 5, ReAdd::GiveUp},   {false, 6, ReAdd::GiveUp},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(tray::AfterReAddTry(c.added, c.tries), c.want) << "added " << c.added << ", try " << c.tries;
+    }
+}
+
 }  // namespace
 

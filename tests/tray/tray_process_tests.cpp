@@ -78,6 +78,21 @@ TEST_F(Brennik, LeftSwapsAndRightRestoresTheButtons) {
     Quit(dialog);
 }
 
+// Log-off or shutdown in the swapped state: Windows asks, then tells, and
+// ends the tool; the buttons are normal again by then.
+TEST_F(Brennik, TheSessionsEndRestoresTheButtons) {
+    HWND dialog = Launch();
+    ASSERT_NE(dialog, nullptr);
+    Post(dialog, WM_LBUTTONDOWN);
+    ASSERT_EQ(SwapState(), 1);
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(dialog, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+    EXPECT_NE(answer, 0u) << "the tool refused the session's end";
+    ASSERT_NE(SendMessageTimeoutA(dialog, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+    TerminateProcess(tool_.handle(), 0);
+    EXPECT_EQ(SwapState(), 0);
+}
+
 // Quit button, close box and Escape all end the tool with the buttons restored.
 struct QuitWay { const char *name; UINT message; WPARAM wParam; };
 class BrennikQuit : public Brennik, public testing::WithParamInterface<QuitWay> {};

@@ -19,19 +19,6 @@ bool SendStored(const CalibPlace &place)
     return SendOffsets(place, stored);
 }
 
-enum class Back { Done, RegistryFailed, DriverRefused };
-
-Back RestorePrevious(const CalibPlace &place)
-{
-    const bool stored = place.hadPrevious
-                            ? StoreCalibration(place.kind, place.previous, place.write) == StoreResult::Stored
-                            : RemoveCalibration(place.kind);
-    const bool sent = SendStored(place);
-    if (!stored)
-        return Back::RegistryFailed;
-    return sent ? Back::Done : Back::DriverRefused;
-}
-
 void ShowBox(const CalibPlace &place, UINT textId)
 {
     ShowError(textId, place.owner, place.limitMs);
@@ -41,44 +28,39 @@ void ShowBox(const CalibPlace &place, UINT textId)
 
 bool ApplyNeutralState(const CalibPlace &place)
 {
-    const CalibRecord neutral = NeutralRecord();
-    if (!SendOffsets(place, neutral)) {
-        ShowBox(place, IDS_ORVENDA_DRIVER);
-        return false;
-    }
-    if (StoreCalibration(place.kind, neutral, place.write) == StoreResult::Stored)
+    if (SendOffsets(place, NeutralRecord()))
+        return true;
+    ShowBox(place, IDS_ORVENDA_DRIVER);
+    return false;
+}
+
+bool TryCalibration(const CalibPlace &place, const ScreenPoint points[4], int cx, int cy, CalibRecord &trial)
+{
+    trial = ComputeCalibration(points, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy));
+    if (SendOffsets(place, trial))
         return true;
     SendStored(place);
-    ShowBox(place, IDS_ORVENDA_REGISTRY);
+    ShowBox(place, IDS_ORVENDA_DRIVER);
     return false;
 }
 
-bool ApplyCalibration(const CalibPlace &place, const ScreenPoint points[4], int cx, int cy)
+bool ConfirmCalibration(const CalibPlace &place, const CalibRecord &trial)
 {
-    const CalibRecord record = ComputeCalibration(points, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy));
-    UINT failure = 0;
-    if (StoreCalibration(place.kind, record, place.write) != StoreResult::Stored)
-        failure = IDS_ORVENDA_REGISTRY;
-    else if (!SendOffsets(place, record))
-        failure = IDS_ORVENDA_DRIVER;
-    if (!failure)
+    // A record that cannot be stored whole leaves the previous one in the
+    // registry, and the driver goes back to it.
+    const bool stored = StoreCalibration(place.kind, trial, place.write) == StoreResult::Stored;
+    const bool sent = SendStored(place);
+    if (stored && sent)
         return true;
-    RestorePrevious(place);  // the box says what failed first
-    ShowBox(place, failure);
+    ShowBox(place, stored ? IDS_ORVENDA_DRIVER : IDS_ORVENDA_REGISTRY);
     return false;
 }
 
-bool PutPreviousBack(const CalibPlace &place)
+bool PutPreviousBack(const CalibPlace &place, Boxes boxes)
 {
-    switch (RestorePrevious(place)) {
-    case Back::Done:
+    if (SendStored(place))
         return true;
-    case Back::RegistryFailed:
-        ShowBox(place, IDS_ORVENDA_REGISTRY);
-        return false;
-    case Back::DriverRefused:
+    if (boxes == Boxes::Shown)
         ShowBox(place, IDS_ORVENDA_DRIVER);
-        return false;
-    }
     return false;
 }

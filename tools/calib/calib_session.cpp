@@ -77,11 +77,22 @@ void CalibSession::EndRun(int code)
     PostQuitMessage(code);
 }
 
-void CalibSession::LeaveUnconfirmed()
+// Both set `ended_` before a box can come up: a close that arrives while it
+// is shown then changes nothing.
+void CalibSession::LeaveUnconfirmed(Boxes boxes)
 {
+    ended_ = true;
     StopTimer();
     KillTimer(window_, kTrialTimerId);
-    EndRun(PutPreviousBack(place_) ? 0 : -1);
+    EndRun(PutPreviousBack(place_, boxes) ? 0 : -1);
+}
+
+void CalibSession::Confirm()
+{
+    ended_ = true;
+    StopTimer();
+    KillTimer(window_, kTrialTimerId);
+    EndRun(ConfirmCalibration(place_, trial_) ? 0 : -1);
 }
 
 void CalibSession::Escape()
@@ -89,15 +100,23 @@ void CalibSession::Escape()
     if (ended_)
         return;
     if (testPhase_)
-        EndRun(0);  // a technician with a keyboard keeps what is on trial
+        Confirm();  // a technician with a keyboard keeps what is on trial
     else
-        LeaveUnconfirmed();
+        LeaveUnconfirmed(Boxes::Shown);
 }
 
 void CalibSession::IdleEnd()
 {
     if (!ended_ && !testPhase_)
-        LeaveUnconfirmed();
+        LeaveUnconfirmed(Boxes::Shown);
+}
+
+void CalibSession::EndFromWindow(WindowEnd end)
+{
+    if (ended_ || end == WindowEnd::None)
+        return;
+    // A box needs the window, and at the end of the session no one waits for it.
+    LeaveUnconfirmed(end == WindowEnd::Close ? Boxes::Shown : Boxes::None);
 }
 
 void CalibSession::AnimationStep(int target)
@@ -162,7 +181,7 @@ void CalibSession::HandleCalibration(const MSG &msg)
 }
 
 // The lift after the fourth point: points that do not line up start the
-// sequence again, with nothing stored; the others are stored and put on trial.
+// sequence again; the others go on trial in the driver.
 void CalibSession::FinishTargets()
 {
     StopTimer();
@@ -173,7 +192,7 @@ void CalibSession::FinishTargets()
         step_ = 1;
         return;
     }
-    if (!ApplyCalibration(place_, points_, cx_, cy_)) {
+    if (!TryCalibration(place_, points_, cx_, cy_, trial_)) {
         EndRun(-1);
         return;
     }
@@ -206,7 +225,7 @@ void CalibSession::TrialTick()
 {
     const UINT left = TrialMsLeft(place_.limitMs, GetTickCount() - trialStart_);
     if (left == 0) {
-        LeaveUnconfirmed();
+        LeaveUnconfirmed(Boxes::Shown);
         return;
     }
     DrawCountdown();
@@ -263,6 +282,6 @@ void CalibSession::HandleTest(const MSG &msg)
             penDown_ = false;
         }
         if (InsideExitButton(p.x, p.y, cx_, cy_))
-            EndRun(0);
+            Confirm();
     }
 }

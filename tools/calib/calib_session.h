@@ -4,6 +4,7 @@
 #include <windows.h>
 #include "calib_apply.h"
 #include "calib_math.h"
+#include "window_end.h"
 
 constexpr UINT_PTR kTimerId = 1;
 
@@ -14,9 +15,13 @@ public:
     // Called for every queued message, before the Escape check and dispatch.
     void Handle(const MSG &msg);
 
-    // Escape: on the test screen it keeps the new calibration; before, it
+    // Escape: on the test screen it confirms the new calibration; before, it
     // leaves the previous one in force. Posts quit either way.
     void Escape();
+    // A close, the end of the session or the window's end, from the window
+    // procedure (they may be sent): the previous calibration back in force
+    // and quit posted, unless the run has ended already.
+    void EndFromWindow(WindowEnd end);
     // The idle limit ran out during the targets: as Escape there.
     void IdleEnd();
     // Whether touches and keys start the idle time again: not on the test
@@ -34,7 +39,8 @@ private:
     void DrawTestScreen();
     void DrawCountdown();
     void TrialTick();
-    void LeaveUnconfirmed();
+    void LeaveUnconfirmed(Boxes boxes);
+    void Confirm();
     void EndRun(int code);
     void StartTimer(UINT ms);
     void StopTimer();
@@ -48,6 +54,7 @@ private:
     int step_ = 0;        // calibration: 0 (not started) .. 5 (waiting for the lift)
     int animation_ = 0;   // 0..4
     ScreenPoint points_[kTargetCount] = {};
+    CalibRecord trial_ = {};  // in the driver from the test screen on, stored only when confirmed
     bool inaccurate_ = false;  // the last round's points did not line up
     bool testStarted_ = false;
     DWORD trialStart_ = 0;

@@ -114,24 +114,6 @@ bool ReadCalibration(PlatformKind kind, CalibRecord &record)
     return whole;
 }
 
-bool RemoveCalibration(PlatformKind kind)
-{
-    HKEY key = nullptr;
-    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, CalibKeyPath(kind), 0, KEY_SET_VALUE, &key);
-    if (opened == ERROR_FILE_NOT_FOUND)
-        return true;
-    if (opened != ERROR_SUCCESS)
-        return false;
-    bool removed = true;
-    for (const char *name : kValueNames) {
-        const LONG r = RegDeleteValueA(key, name);
-        removed = removed && (r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND);
-    }
-    RegFlushKey(key);
-    RegCloseKey(key);
-    return removed;
-}
-
 KeyAccess CheckCalibrationKey(PlatformKind kind, KeyCreator create)
 {
     HKEY key = nullptr;

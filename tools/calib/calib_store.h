@@ -28,10 +28,6 @@ StoreResult StoreCalibration(PlatformKind kind, const CalibRecord &record, Value
 // not a REG_DWORD (then there is no whole record to go back to).
 bool ReadCalibration(PlatformKind kind, CalibRecord &record);
 
-// Takes the six values away again, for a run that found none; false when
-// one that is there stays.
-bool RemoveCalibration(PlatformKind kind);
-
 // Creates or opens a key below HKEY_LOCAL_MACHINE as storing does
 // (RegCreateKeyExA, non-volatile); tests put a stand-in in its place.
 using KeyCreator = LONG (*)(const char *path, REGSAM access, HKEY *key);

@@ -3,6 +3,7 @@
 #include "calib_apply.h"
 #include "calib_session.h"
 #include "calib_store.h"
+#include "calib_window.h"
 #include "error_box.h"
 #include "idle_limit.h"
 #include "orvenda_ids.h"
@@ -11,19 +12,6 @@
 #include "single_instance.h"
 
 namespace {
-
-const wchar_t kWindowName[] = L"Orvenda";
-
-bool RegisterCalibClass(HINSTANCE instance)
-{
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;  // everything is handled in the loop
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kWindowName;
-    return RegisterClassW(&wc) != 0;
-}
 
 // Without UAC (a limited account on older Windows) nothing has asked for an
 // administrator: a key we may not write must stop the run before the
@@ -52,15 +40,8 @@ int RunLoop(HWND window, CalibSession &session, UINT idleLimit)
         session.Handle(msg);
         if (session.WatchesIdle() && IsUserInput(msg.message))
             SetTimer(window, kIdleTimerId, idleLimit, nullptr);
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
             session.Escape();
-        } else if (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE) {
-            // Alt+F4 (posted by the default handling of the key): left to the
-            // window, it would be destroyed while the loop and the neutral
-            // offsets stayed. It ends the run as Escape does.
-            session.Escape();
-            continue;
-        }
         if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimerId)
             session.IdleEnd();
         TranslateMessage(&msg);
@@ -73,16 +54,15 @@ int RunCalibration(HINSTANCE instance, PlatformKind kind, const PelluxCalls &pel
 {
     if (!MayStore(kind, idleLimit))
         return -1;
-    CalibPlace place = {kind, &pellux, nullptr, idleLimit, false, {}, WriteDwordValue};
-    place.hadPrevious = ReadCalibration(kind, place.previous);
+    CalibPlace place = {kind, &pellux, nullptr, idleLimit, WriteDwordValue};
 
     const int cx = GetSystemMetrics(SM_CXSCREEN);
     const int cy = GetSystemMetrics(SM_CYSCREEN);
     RegisterCalibClass(instance);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, kWindowName, kWindowName, WS_POPUP, 0, 0, cx, cy, nullptr,
-                                  nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, kCalibWindowName, kCalibWindowName, WS_POPUP, 0, 0, cx, cy,
+                                  nullptr, nullptr, instance, nullptr);
     if (!window) {
-        UnregisterClassW(kWindowName, instance);
+        UnregisterClassW(kCalibWindowName, instance);
         return 0;
     }
     ShowWindow(window, SW_SHOW);
@@ -90,12 +70,16 @@ int RunCalibration(HINSTANCE instance, PlatformKind kind, const PelluxCalls &pel
     place.owner = window;
 
     int code = -1;
-    if (ApplyNeutralState(place)) {
+    {
+        // Closes from here on end the run as the session decides.
         CalibSession session(window, cx, cy, place);
-        code = RunLoop(window, session, idleLimit);
+        AttachSession(window, &session);
+        if (ApplyNeutralState(place))
+            code = RunLoop(window, session, idleLimit);
+        AttachSession(window, nullptr);
     }
     DestroyWindow(window);
-    UnregisterClassW(kWindowName, instance);
+    UnregisterClassW(kCalibWindowName, instance);
     return code;
 }
 

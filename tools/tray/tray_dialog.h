@@ -3,13 +3,16 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "tray_logic.h"
+
 namespace tray {
 
 using NotifyFn = BOOL(WINAPI *)(DWORD, PNOTIFYICONDATAA);
 
-// Where the tray records go (the shell by default). The shell offers no way
-// to read a record back, so tests put a recorder here.
-void SetNotifier(NotifyFn notify);
+// Where the tray records go (the shell by default), and the pause between
+// tries to add the icon again. The shell offers no way to read a record
+// back, so tests put a recorder here.
+void SetNotifier(NotifyFn notify, UINT reAddPauseMs = kReAddPauseMs);
 
 // Dialog procedure for the tool's dialog (or any template with the same
 // hidden state controls).

@@ -20,4 +20,9 @@ TrayAction ActionFor(LPARAM mouseMessage) {
     }
 }
 
+ReAdd AfterReAddTry(bool added, UINT tries) {
+    if (added) return ReAdd::Done;
+    return tries < kReAddTries ? ReAdd::TryAgain : ReAdd::GiveUp;
+}
+
 }  // namespace tray

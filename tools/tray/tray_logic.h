@@ -15,6 +15,12 @@ constexpr int kTipCapacity = 64;
 constexpr UINT kHideTimerId = 0;
 constexpr UINT kHideDelayMs = 3000;
 
+// A restarted taskbar ("TaskbarCreated") has lost the icon: it is added
+// again, tried this often in all, this far apart, while the shell refuses.
+constexpr UINT kReAddTimerId = 1;
+constexpr UINT kReAddTries = 5;
+constexpr UINT kReAddPauseMs = 1000;
+
 // States are named by their string ids.
 constexpr UINT kStateNormal = 1009;
 constexpr UINT kStateEmulated = 1010;
@@ -30,5 +36,12 @@ enum class TrayAction { None, ShowEmulated, ShowNormal, ShowDialog };
 
 // The tray callback carries the mouse message in its lParam.
 TrayAction ActionFor(LPARAM mouseMessage);
+
+enum class ReAdd { Done, TryAgain, GiveUp };
+
+// After try number `tries` (1 for the first) to add the icon again: done
+// once the shell has it; else again, until the last try. Giving up, the
+// tool restores the buttons: without an icon nobody could swap them back.
+ReAdd AfterReAddTry(bool added, UINT tries);
 
 }  // namespace tray
