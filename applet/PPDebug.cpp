@@ -2,6 +2,7 @@
 #include "applet_state.h"
 #include "debug_events.h"
 #include "driver_access.h"
+#include "kept_readers.h"
 #include "records.h"
 
 namespace {
@@ -15,12 +16,6 @@ constexpr UINT_PTR kShowTimer = 1;
 // since Stop as well.
 constexpr DWORD kReaderEndMs = 50;
 constexpr DWORD kRestartWaitMs = 20;
-
-BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
-{
-    ::PostMessageW(window, WM_CLOSE, 0, 0);
-    return TRUE;
-}
 
 } // namespace
 
@@ -40,7 +35,7 @@ IMPLEMENT_MESSAGE_MAP(PPDebug, CPropertyPage)
 PPDebug::~PPDebug()
 {
     if (m_run)
-        m_run->Detach();
+        KeepReaderUntilEnded(m_run);
 }
 
 void PPDebug::DoDataExchange(CDataExchange &dx)
@@ -193,7 +188,12 @@ void PPDebug::OnDestroy()
 
 bool PPDebug::EndReaderBefore(DWORD waitMs)
 {
-    bool ended = EndReader(waitMs);
+    DWORD start = ::GetTickCount();
+    EndReader(waitMs);
+    // The page's own reader, or one let go of earlier (on closing a sheet
+    // with OK, or on Start), may still hold the driver.
+    DWORD spent = ::GetTickCount() - start;
+    bool ended = KeptReadersEnded(spent < waitMs ? waitMs - spent : 0);
     if (m_hWnd)
         ShowIdle();
     return ended;
@@ -204,31 +204,15 @@ bool PPDebug::EndReader(DWORD waitMs)
     if (!m_run)
         return true;
     StopReader(&m_run->block);
-    HANDLE thread = m_run->thread();
-    DWORD start = ::GetTickCount();
-    bool ended = false;
-    for (;;) {
-        // The reader may be waiting in its memory box, which would hold it forever.
-        ::EnumThreadWindows(m_run->threadId(), CloseThreadWindow, 0);
-        DWORD waited = ::GetTickCount() - start;
-        if (waited >= waitMs)
-            break;
-        // Only what the reader sends is answered here: posted messages stay
-        // queued, since the sheet may be tearing down around this page.
-        DWORD woke = ::MsgWaitForMultipleObjects(1, &thread, FALSE, waitMs - waited, QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0) {
-            ended = true;
-            break;
-        }
-        if (woke != WAIT_OBJECT_0 + 1)
-            break;
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    bool ended = WaitForReaderEnd(*m_run, waitMs);
+    if (ended) {
+        // Lines it queued before it ended are still shown.
+        if (m_hWnd)
+            ShowLines();
+        m_run->Detach();
+    } else {
+        KeepReaderUntilEnded(m_run);
     }
-    // Lines it queued before it ended are still shown.
-    if (ended && m_hWnd)
-        ShowLines();
-    m_run->Detach();
     m_run = nullptr;
     return ended;
 }

@@ -22,9 +22,11 @@ public:
 
     HFONT m_commandFont = nullptr;
 
-    // Stops the reader and waits up to `waitMs` for it to close the device,
-    // the buttons back to idle; false when it has not ended by then (its
-    // request still held by the driver), which it does by itself later.
+    // Stops the reader and waits up to `waitMs` in all for it and for every
+    // reader let go of before it ended (this page's or an earlier sheet's)
+    // to close the device, the buttons back to idle; false when one has not
+    // ended by then (its request still held by the driver), which it does
+    // by itself later.
     bool EndReaderBefore(DWORD waitMs);
 
 private:
@@ -49,7 +51,8 @@ private:
     size_t m_lastBatch = 0;
     bool m_showPending = false;
     // Stops the reader and waits up to `waitMs` for it to end, answering
-    // what it sends meanwhile; then lets go of it. True when it ended.
+    // what it sends meanwhile; then lets go of it, or, when it has not ended,
+    // leaves it to KeepReaderUntilEnded. True when it ended.
     bool EndReader(DWORD waitMs);
     void ShowIdle();
     void FlashCommandField();

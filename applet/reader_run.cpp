@@ -46,9 +46,47 @@ bool ReaderRun::Start(int priority)
     return true;
 }
 
-void ReaderRun::Detach()
+void ReaderRun::Unhook()
 {
     StopReader(&block);
     ::InterlockedExchangePointer(reinterpret_cast<PVOID volatile *>(&block.page), nullptr);
+}
+
+void ReaderRun::Detach()
+{
+    Unhook();
     Release();
+}
+
+namespace {
+
+BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM)
+{
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+bool WaitForReaderEnd(ReaderRun &run, DWORD waitMs)
+{
+    HANDLE thread = run.thread();
+    if (!thread)
+        return true;
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        // The reader may be waiting in its memory box, which would hold it forever.
+        ::EnumThreadWindows(run.threadId(), CloseThreadWindow, 0);
+        DWORD waited = ::GetTickCount() - start;
+        // Only what the reader sends is answered here: posted messages stay
+        // queued, since the sheet may be tearing down around the page.
+        DWORD woke = ::MsgWaitForMultipleObjects(1, &thread, FALSE, waited >= waitMs ? 0 : waitMs - waited,
+                                                 QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0)
+            return true;
+        if (woke != WAIT_OBJECT_0 + 1 || waited >= waitMs)
+            return false;
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }

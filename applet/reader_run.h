@@ -21,8 +21,10 @@ public:
     // Signalled once the reader has ended (its device closed); nullptr before Start.
     HANDLE thread() const { return thread_; }
     DWORD threadId() const { return threadId_; }
-    // Page side: stops the reader, lets go of the page's window and drops
-    // the page's reference. The run may be freed at once.
+    // Page side: stops the reader and lets go of the page's window; the
+    // page's reference stays.
+    void Unhook();
+    // Unhook, and drop the page's reference. The run may be freed at once.
     void Detach();
 
 private:
@@ -34,3 +36,7 @@ private:
     DWORD threadId_ = 0;
     HMODULE module_ = nullptr;
 };
+
+// Waits up to `waitMs` for a reader told to stop to end, answering what it
+// sends meanwhile and closing its memory box; true when it has ended.
+bool WaitForReaderEnd(ReaderRun &run, DWORD waitMs);

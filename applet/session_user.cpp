@@ -25,6 +25,24 @@ std::wstring SessionText(QueryFn query, FreeFn release, WTS_INFO_CLASS what)
     release(text);
     return result;
 }
+
+// The user SID of this process's token; empty when it cannot be read.
+std::vector<BYTE> ProcessUserSid()
+{
+    std::vector<BYTE> sid;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return sid;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size ? size : 1);
+    if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        PSID user = reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid;
+        sid.assign(static_cast<BYTE *>(user), static_cast<BYTE *>(user) + GetLengthSid(user));
+    }
+    CloseHandle(token);
+    return sid;
+}
 }  // namespace
 
 bool SameAccount(const AccountName &a, const AccountName &b)
@@ -54,24 +72,37 @@ AccountName SessionUser()
 AccountName ProcessUser()
 {
     AccountName user;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    std::vector<BYTE> sid = ProcessUserSid();
+    if (sid.empty())
         return user;
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> buffer(size ? size : 1);
-    if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-        PSID sid = reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid;
-        wchar_t name[256], domain[256];
-        DWORD nameSize = 256, domainSize = 256;
-        SID_NAME_USE use;
-        if (LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use)) {
-            user.name = name;
-            user.domain = domain;
-        }
+    wchar_t name[256], domain[256];
+    DWORD nameSize = 256, domainSize = 256;
+    SID_NAME_USE use;
+    if (LookupAccountSidW(nullptr, sid.data(), name, &nameSize, domain, &domainSize, &use)) {
+        user.name = name;
+        user.domain = domain;
     }
-    CloseHandle(token);
     return user;
+}
+
+SidMatch SessionUserBySid(const AccountName &session)
+{
+    std::vector<BYTE> self = ProcessUserSid();
+    if (self.empty() || !session.Known())
+        return SidMatch::Unknown;
+    std::wstring account = session.Text();
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD sidSize = sizeof sid;
+    wchar_t domain[256];
+    DWORD domainSize = 256;
+    SID_NAME_USE use;
+    if (!LookupAccountNameW(nullptr, account.c_str(), sid, &sidSize, domain, &domainSize, &use))
+        return SidMatch::Unknown;
+    // An account found in another domain than the record names is not the
+    // one it names (Wine's lookup passes over the domain).
+    if (!session.domain.empty() && !SameText(session.domain, domain))
+        return SidMatch::Unknown;
+    return EqualSid(sid, self.data()) ? SidMatch::Same : SidMatch::Other;
 }
 
 std::wstring OtherLoggedOnUser()
@@ -79,6 +110,11 @@ std::wstring OtherLoggedOnUser()
     AccountName session = g_sessionUser ? g_sessionUser() : SessionUser();
     if (!session.Known())
         return std::wstring();
+    // Windows tells accounts apart by SID; the names only where the
+    // session's user cannot be looked up.
+    SidMatch bySid = SessionUserBySid(session);
+    if (bySid != SidMatch::Unknown)
+        return bySid == SidMatch::Same ? std::wstring() : session.Text();
     AccountName self = ProcessUser();
     if (!self.Known())
         return std::wstring();

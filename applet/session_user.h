@@ -23,9 +23,16 @@ AccountName SessionUser();
 // The user this process runs as; unknown when its token cannot be read.
 AccountName ProcessUser();
 
+enum class SidMatch { Unknown, Same, Other };
+// Whether `session` is the account this process runs as, by SID: the
+// account looked up by its name (in the domain it names, if any) against
+// the token's user. Unknown when the lookup or the token fails.
+SidMatch SessionUserBySid(const AccountName &session);
+
 // The logged-on user when the sheet runs as someone else, else empty: the
-// sheet's own per-user settings are then the logged-on user's own. Unknown
-// counts as the same user, as before this check.
+// sheet's own per-user settings are then the logged-on user's own. Compared
+// by SID, by name where that is unknown; an unknown user counts as the same
+// user, as before this check.
 std::wstring OtherLoggedOnUser();
 
 // Test seam: replaces SessionUser (nullptr: the real one).

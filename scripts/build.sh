@@ -14,13 +14,36 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dist=$(realpath -m "${DIST_DIR:-dist}")
-# The folder is replaced as a whole: only one that does not exist yet or that
-# an earlier build made (our SHA256SUMS and nothing but the files it lists,
-# in the release's layout), never the source tree, a build tree or a home.
-if [ -e "$dist" ] && ! scripts/release-folder.sh --check "$dist"; then
-  echo "build refused: $dist exists and is no earlier build's output (DIST_DIR must be a new folder or a release made by scripts/build.sh)"
-  exit 1
-fi
+# Every tree the build writes lies under build/.
+builds=$(realpath -m build)
+# The folder is replaced as a whole, and the files are gathered in
+# <folder>.new and the last release moved to <folder>.old beside it: each of
+# the three may only be one that does not exist yet or that an earlier build
+# made (our SHA256SUMS and nothing but the files it lists, in the release's
+# layout), never the source tree, a home or someone's backup. The folder
+# must also lie outside the build trees, which the build itself replaces,
+# whether or not it exists yet. Says why and fails when one is not.
+present() { [ -e "$1" ] || [ -L "$1" ]; }
+release_refused() {  # the folders beside DIST_DIR to check
+  local folder
+  if present "$dist" && ! scripts/release-folder.sh --check "$dist"; then
+    echo "build refused: $dist exists and is no earlier build's output (DIST_DIR must be a new folder or a release made by scripts/build.sh)"
+    return 0
+  fi
+  case "$dist/" in
+    "$builds"/*)
+      echo "build refused: $dist is in the build trees ($builds), which the build writes (DIST_DIR must be outside them)"
+      return 0 ;;
+  esac
+  for folder in "$@"; do
+    if present "$folder" && ! scripts/release-folder.sh --check "$folder"; then
+      echo "build refused: $folder exists and is no earlier build's output (the build replaces it beside DIST_DIR: move it away or choose another DIST_DIR)"
+      return 0
+    fi
+  done
+  return 1
+}
+if release_refused "$dist.new" "$dist.old"; then exit 1; fi
 scripts/deps.sh build
 
 absolute() { [ -z "$1" ] || realpath -e "$1"; }
@@ -53,8 +76,12 @@ cmake --preset package64 -DTOUCH_DIST_DIR= -DTOUCH_SETUP_DIST_DIR= "${signing[@]
 cmake --build --preset package64
 
 staging="$dist.new"
+# Checked again before each folder goes: they may have changed while it built.
+if release_refused "$staging"; then exit 1; fi
 rm -rf "$staging"
 mkdir -p "$staging/x64"
+# A failed build leaves nothing of its own beside the release.
+trap 'rm -rf "$staging"' EXIT
 gather() {  # build tree, folder of its deliverables
   local kind path
   while read -r kind path; do
@@ -68,16 +95,19 @@ gather build/package "$staging"
 gather build/package64 "$staging/x64"
 # A file linked before signing was asked for would be left as it was.
 if [ -n "$sign_command" ]; then
+  signature="$PWD/build/package/release-signature.der"
   while read -r file; do
-    osslsigncode extract-signature -in "$file" -out "$staging.sig" >/dev/null 2>&1 ||
-      { echo "signing failed: ${file#"$staging"/} is not signed"; rm -rf "$staging" "$staging.sig"; exit 1; }
-    rm -f "$staging.sig"
+    osslsigncode extract-signature -in "$file" -out "$signature" >/dev/null 2>&1 ||
+      { echo "signing failed: ${file#"$staging"/} is not signed"; rm -f "$signature"; exit 1; }
+    rm -f "$signature"
   done < <(find "$staging" -type f)
 fi
 scripts/release-folder.sh --sums "$staging"
+if release_refused "$dist.old"; then exit 1; fi
 rm -rf "$dist.old"
-[ ! -e "$dist" ] || mv "$dist" "$dist.old"
-mv "$staging" "$dist"
+! present "$dist" || mv -T "$dist" "$dist.old"
+mv -T "$staging" "$dist"
+trap - EXIT
 rm -rf "$dist.old"
 
 echo "package in $dist:"; (cd "$dist" && find . -type f | sed 's|^\./||' | sort)

@@ -464,10 +464,11 @@ TEST_F(SearchTest, DriverNotStartedAgainAfterTheSearchIsReported)
 // Apply with a changed port restarts the bus device only after the reader
 // has let go, and says so when the restart cannot happen now; the next save
 // tries again.
+const wchar_t kPutOff[] = L"The COM port is saved, but the touch driver cannot be restarted now. It uses the new "
+                          L"port after a restart of the computer.";
+
 TEST_F(SearchTest, PortChangeSaysWhenTheRestartIsPutOff)
 {
-    const wchar_t kPutOff[] = L"The COM port is saved, but the touch driver cannot be restarted now. It uses the new "
-                              L"port after a restart of the computer.";
     const std::vector<std::string> restart = {"disable root\\Olbrec", "enable root\\Olbrec"};
     const struct {
         const char *name;
@@ -514,6 +515,69 @@ TEST_F(SearchTest, PortChangeSaysWhenTheRestartIsPutOff)
     EXPECT_TRUE(session.Close(false));
     ASSERT_TRUE(sim.Reset());
     g_disableNow = g_enableNow = true;
+    SetBusRestartForTest(nullptr);
+    SetIsUserAdminForTest(nullptr);
+}
+
+// OK lets go of a reader that does not end at once (the driver holds its
+// request and never ends the cancel); it still holds the driver. The save
+// that follows, and the next sheet's Find, wait for it as for a reader that
+// runs, and go on once it has ended.
+TEST_F(SearchTest, AReaderLeftRunningOnOkIsWaitedForBeforeTheBusDevice)
+{
+    for (int n : {21, 22, 23})
+        Mode(n, "frame 00");
+    SetIsUserAdminForTest([] { return true; });
+    SetBusRestartForTest(&kApplyBus);
+    g_applyBus.clear();
+    ASSERT_TRUE(debug_sim::SetEventWait(true));
+    ASSERT_TRUE(sim.SetCancelDelay(SIM_CANCEL_NEVER));
+    DWORD reader = 0;
+    {
+        CplHost host(CPlApplet);
+        SheetSession session(host);
+        ASSERT_TRUE(session.WaitForSheet());
+        ASSERT_TRUE(OpenDebugPage(session));
+        std::vector<DWORD> before = ThreadIds();
+        session.Click(IDC_DEBUG_START);
+        std::vector<DWORD> started = NewThreads(before, ThreadIds());
+        ASSERT_EQ(started.size(), 1u);
+        reader = started[0];
+        ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 3000));
+        Applet().currentSheet->m_config.m_comPort = 4;  // as the COM port field would
+        BoxAnswerer boxes;
+        session.PressOk();
+        ASSERT_TRUE(session.WaitForEnd(5000));
+        EXPECT_EQ(ParameterValue("COMPortX"), 4);
+        EXPECT_TRUE(g_applyBus.empty()) << "the bus device restarted under the reader";
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, kPutOff);
+    }
+    ASSERT_TRUE(ThreadAlive(reader)) << "the reader no longer waits for its request";
+    CplHost host(CPlAppletWithCtrl);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    HoldCtrl(SheetThread(session.sheet()), false);
+    ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+    {
+        SCOPED_TRACE("the reader holds the driver");
+        BoxAnswerer boxes;
+        session.Click(IDC_FIND);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, kDriverInUse);
+        EXPECT_TRUE(BusStates().empty());
+    }
+    ASSERT_TRUE(sim.Reset());  // which ends the held request
+    ASSERT_TRUE(WaitFor([&] { return !ThreadAlive(reader); }, 3000));
+    {
+        SCOPED_TRACE("the reader has ended");
+        BoxAnswerer boxes;
+        session.Click(IDC_FIND);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, L"No Touch frame was found. Check the connection to the touch frame.");
+        EXPECT_EQ(BusStates(), (std::vector<DWORD>{DICS_DISABLE, DICS_ENABLE}));
+    }
+    EXPECT_TRUE(session.Close(false));
     SetBusRestartForTest(nullptr);
     SetIsUserAdminForTest(nullptr);
 }

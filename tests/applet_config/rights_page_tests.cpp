@@ -250,6 +250,7 @@ TEST_F(RightsTest, PerUserSettingsStayTheLoggedOnUsersWhenTheSheetRunsAsAnother)
         // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
         {"a session record without a domain", {std::wstring(), self.name}, false},
         {"no user recorded for the session", {}, false},
+        {"a well-known account", {L"NT AUTHORITY", L"SYSTEM"}, true},
     };
     SetSessionUserForTest([] { return g_sessionUser; });
     ProcessCreator savedCreator = CreateProcessForStart;
@@ -296,6 +297,34 @@ TEST_F(RightsTest, PerUserSettingsStayTheLoggedOnUsersWhenTheSheetRunsAsAnother)
     }
     CreateProcessForStart = savedCreator;
     SetSessionUserForTest(nullptr);
+}
+
+// The session's user looked up by name and compared with the token's SID:
+// the own account in each form the lookup finds it, other accounts that it
+// finds, and names it cannot find (or finds in another domain than named),
+// where only the names can decide.
+TEST(SessionUserBySid, LookedUpAccountAgainstTheTokensUser)
+{
+    const AccountName self = ProcessUser();
+    ASSERT_TRUE(self.Known());
+    const struct {
+        const char *name;
+        AccountName session;
+        SidMatch match;
+    } cases[] = {
+        // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
+        {"the own account without a domain", {std::wstring(), self.name}, SidMatch::Same},
+        {"the own account in its domain", self, SidMatch::Same},
+        {"a well-known account", {L"NT AUTHORITY", L"SYSTEM"}, SidMatch::Other},
+        {"a group", {L"BUILTIN", L"Administrators"}, SidMatch::Other},
+        {"an account the lookup does not know", {L"TERMINAL", L"operator"}, SidMatch::Unknown},
+        {"the own name in another domain", {self.domain + L"X", self.name}, SidMatch::Unknown},
+        {"no user", {}, SidMatch::Unknown},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SessionUserBySid(c.session), c.match);
+    }
 }
 
 // Wine makes every program an administrator, but under an impersonated

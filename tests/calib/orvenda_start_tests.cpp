@@ -1,6 +1,7 @@
 // How Orvenda.exe ends at start: old or missing driver, unsupported system,
 // no API library (and none taken from the current directory).
 #include "orvenda_fixture.h"
+#include "tool_folder.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ TEST_F(OrvendaStart, UnsupportedSystemShowsMessageOne)
 }
 
 // The program alone in one folder, the library planted in the folder it is
-// started from: the library must not be taken from there.
-TEST_F(OrvendaStart, LibraryInTheCurrentDirectoryIsNotLoaded)
+// started from and in a folder on PATH: it must be taken from neither (the
+// program runs elevated, and both are the user's to write).
+TEST_F(OrvendaStart, LibraryInTheCurrentDirectoryOrOnPathIsNotLoaded)
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -49,6 +51,12 @@ TEST_F(OrvendaStart, LibraryInTheCurrentDirectoryIsNotLoaded)
     CreateDirectoryW(planted.c_str(), nullptr);
     ASSERT_TRUE(CopyFileW(BesideTest(L"Orvenda.exe").c_str(), (alone + L"Orvenda.exe").c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(BesideTest(L"Pellux.dll").c_str(), (planted + L"pellux.dll").c_str(), FALSE));
+
+    ToolFolder onPath(L"orvenda_planted_path");
+    ASSERT_TRUE(onPath.Add(BesideTest(L"Pellux.dll"), L"pellux.dll"));
+    wchar_t path[4096] = L"";
+    GetEnvironmentVariableW(L"PATH", path, 4096);
+    ScopedVariable withPlanted(L"PATH", (onPath.path() + L";" + path).c_str());
 
     RunResult r = RunAnswering(L"\"" + alone + L"Orvenda.exe\"", 20000, planted);
     ExpectOneErrorBox(r, 0u, kTextNoPellux);

@@ -643,4 +643,52 @@ TEST_F(BootOffLogic, AStartToElevateThatIsStillFilteredDoesNotElevateAgain)
     }
 }
 
+// The mark's name taken by something that is not this tool's waiting run: a
+// mutex from the start, or a mutex or an event made after the check (which
+// `startedToElevate` stands in for). No mark of its own, no elevation: the
+// way of a refused one.
+TEST_F(BootOffLogic, NoElevationWithoutAMarkOfItsOwn)
+{
+    const struct {
+        const char *name;
+        bool mutex;       // else an event
+        bool afterCheck;  // taken between the check and the tool's own mark
+    } cases[] = {
+        {"a mutex holds the name", true, false},
+        {"a mutex takes the name after the check", true, true},
+        {"an event takes the name after the check", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        RefuseMachineWrites();
+        MachineKeyOpens();
+        g_startupFolder += "\\refused";
+        HANDLE squatter = c.mutex ? CreateMutexW(nullptr, FALSE, L"Local\\MoxtelElevationStart")
+                                  : CreateEventW(nullptr, TRUE, FALSE, L"Local\\MoxtelElevationStart");
+        ASSERT_NE(squatter, nullptr);
+        if (!c.afterCheck) {
+            EXPECT_TRUE(ElevationStartPending()) << "a name held by another kind of object reads as no mark";
+        }
+        g_shellError = 0;
+        g_shellCalls.clear();
+        BootOffRights rights;
+        rights.elevation = [] { return Elevation::Limited; };
+        rights.administrator = [] { return false; };
+        rights.shellExecute = RecordingShellExecute;
+        rights.promptOwner = [] { return kPromptOwner; };
+        if (c.afterCheck)
+            rights.startedToElevate = [] { return false; };
+        int code = ArrangeBootOff(true, "installBootOff", places, rights);
+        CloseHandle(squatter);
+
+        EXPECT_TRUE(g_shellCalls.empty()) << "elevated without the mark";
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(g_reports, (Reports{{kRightsBox, true}}));
+        std::string value;
+        EXPECT_FALSE(ReadValue(user, kRunPath, value)) << "all or nothing";
+        EXPECT_FALSE(LinkExists());
+    }
+}
+
 }  // namespace

@@ -91,18 +91,3 @@ TEST(RunValue, QuotedPathThenOff)
 }
 
 }  // namespace
-
-#include "dll_search_path.h"
-
-namespace {
-
-TEST(PelluxSearchPath, StandardFoldersWithoutCurrentDirectory)
-{
-    EXPECT_EQ(DllSearchPathWithoutCurrentDir("C:\\Tools", "C:\\WINDOWS\\system32", "C:\\WINDOWS",
-                                             "C:\\bin;.;;relative\\dir;\\\\server\\share;D:/x"),
-              "C:\\Tools;C:\\WINDOWS\\system32;C:\\WINDOWS\\System;C:\\WINDOWS;C:\\bin;\\\\server\\share;D:/x");
-    // Unknown folders are left out rather than becoming empty entries (the current directory).
-    EXPECT_EQ(DllSearchPathWithoutCurrentDir("", "C:\\sys", "", ""), "C:\\sys");
-}
-
-}  // namespace

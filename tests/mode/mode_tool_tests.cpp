@@ -6,6 +6,7 @@
 #include <cstring>
 #include <tlhelp32.h>
 #include "journal.h"
+#include "pellux_loader.h"
 #include "process.h"
 #include "sim_driver.h"
 #include "tool_folder.h"
@@ -207,14 +208,81 @@ TEST_F(ModeMessages, MissingLibrary)
     ExpectErrorBox(RunTool(alone.File(L"Moxtel.exe"), L" off"), NoLibraryText());
 }
 
-TEST_F(ModeMessages, LibraryInCurrentDirectoryIsNotLoaded)
+// The tool alone in its folder, the real library planted where the
+// standard search would find it: neither place is searched.
+TEST_F(ModeMessages, LibraryOnPathOrInCurrentDirectoryIsNotLoaded)
 {
     ToolFolder alone(L"moxtel_planted_tool");
     ToolFolder planted(L"moxtel_planted_cwd");
+    ToolFolder onPath(L"moxtel_planted_path");
     ASSERT_TRUE(alone.Add(Tool(), L"Moxtel.exe"));
     // The real library: had it been loaded, it would have read the touch type.
     ASSERT_TRUE(planted.Add(BesideTest(L"Pellux.dll"), L"pellux.dll"));
-    ExpectErrorBox(RunTool(alone.File(L"Moxtel.exe"), L" off", planted.path()), NoLibraryText());
+    ASSERT_TRUE(onPath.Add(BesideTest(L"Pellux.dll"), L"pellux.dll"));
+    {
+        SCOPED_TRACE("the current folder");
+        ExpectErrorBox(RunTool(alone.File(L"Moxtel.exe"), L" off", planted.path()), NoLibraryText());
+    }
+    {
+        SCOPED_TRACE("a folder on PATH");
+        wchar_t path[4096] = L"";
+        GetEnvironmentVariableW(L"PATH", path, 4096);
+        ScopedVariable withPlanted(L"PATH", (onPath.path() + L";" + path).c_str());
+        ExpectErrorBox(RunTool(alone.File(L"Moxtel.exe"), L" off", alone.path()), NoLibraryText());
+    }
+}
+
+std::string Narrow(const std::wstring &text)
+{
+    return std::string(text.begin(), text.end());  // the scratch paths are plain ASCII
+}
+
+std::wstring ModuleFile(HMODULE module)
+{
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(module, path, MAX_PATH);
+    return path;
+}
+
+// The way of systems without the search flags (before Windows 8 without
+// KB2533623, which Wine is not): the program's folder, then the system
+// folder, each by its full path; a copy on PATH or in the current folder is
+// never taken.
+TEST(PelluxLoader, FullPathsTakeOnlyTheProgramAndSystemFolders)
+{
+    ToolFolder cwd(L"loader_cwd"), onPath(L"loader_path");
+    ASSERT_TRUE(cwd.Add(BesideTest(L"Pellux.dll"), L"pellux.dll"));
+    ASSERT_TRUE(onPath.Add(BesideTest(L"Pellux.dll"), L"pellux.dll"));
+    wchar_t path[4096] = L"", saved[MAX_PATH] = L"";
+    GetEnvironmentVariableW(L"PATH", path, 4096);
+    ScopedVariable withPlanted(L"PATH", (onPath.path() + L";" + path).c_str());
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(cwd.path().c_str()));
+    const struct {
+        const char *name;
+        bool inProgram, inSystem;
+    } cases[] = {{"in neither", false, false}, {"in the program's folder", true, false},
+                 {"in the system folder", false, true}, {"in both", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolFolder program(L"loader_program"), system(L"loader_system");
+        if (c.inProgram) {
+            ASSERT_TRUE(program.Add(BesideTest(L"Pellux.dll"), L"pellux.dll"));
+        }
+        if (c.inSystem) {
+            ASSERT_TRUE(system.Add(BesideTest(L"Pellux.dll"), L"pellux.dll"));
+        }
+        HMODULE module = LoadPelluxByFullPath(Narrow(program.path()), Narrow(system.path()));
+        std::wstring loaded = module ? ModuleFile(module) : L"<none>";
+        if (module)
+            FreeLibrary(module);
+        std::wstring expected = c.inProgram  ? program.File(L"pellux.dll")
+                                : c.inSystem ? system.File(L"pellux.dll")
+                                             : L"<none>";
+        EXPECT_EQ(_wcsicmp(loaded.c_str(), expected.c_str()), 0) << Narrow(loaded);
+    }
+    EXPECT_EQ(LoadPelluxByFullPath("", ""), nullptr) << "unknown folders are not the current one";
+    SetCurrentDirectoryW(saved);
 }
 
 TEST_F(ModeMessages, LibraryWithoutNeededFunction)

@@ -2,7 +2,9 @@
 # What scripts/build.sh refuses before it builds anything, each in one line
 # that leaves the folders as they were: a DIST_DIR that is no earlier
 # build's output (the source tree, a build tree, a folder of someone's
-# files, a release with a stranger in it), and a SIGN_PASS_FILE that names
+# files, a release with a stranger in it), one with someone's folders in
+# the places of its .new and .old, one in the build trees (made or not
+# yet), and a SIGN_PASS_FILE that names
 # no file, whose value (perhaps the password itself) shows nowhere. And the
 # release's SHA256SUMS over names with blanks, and the certificate check
 # over a key output larger than a pipe holds.
@@ -13,6 +15,12 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 rm -rf "$work"
 mkdir -p "$work"
+# The work dir lies in the build trees, where every DIST_DIR is refused: the
+# folders given as DIST_DIR live outside them, but for those that show that.
+outside=$(mktemp -d)
+mkdir -p "$src/build"
+inside=$(mktemp -d "$src/build/release-refusals.XXXXXX")
+trap 'rm -rf "$outside" "$inside"' EXIT
 
 # A folder's names, kinds, sizes and times, two levels deep.
 state() { find "$1" -maxdepth 2 -printf '%P %y %s %T@\n' 2>/dev/null | sort; }
@@ -23,46 +31,65 @@ release() {
   for name in Pellux.dll Moxtel.exe Varno-Setup-64bit.exe x64/Pellux.dll; do echo "$name" >"$1/$name"; done
   "$src/scripts/release-folder.sh" --sums "$1"
 }
-release "$work/earlier"
-"$src/scripts/release-folder.sh" --check "$work/earlier" || fail "an earlier build's output is not taken for one"
+release "$outside/earlier"
+"$src/scripts/release-folder.sh" --check "$outside/earlier" || fail "an earlier build's output is not taken for one"
 
-mkdir -p "$work/home/.config"; echo notes >"$work/home/notes.txt"; echo x >"$work/home/.config/app"
-release "$work/stranger"; echo mine >"$work/stranger/mine.txt"
-release "$work/unlisted"; echo x >"$work/unlisted/x64/Moxtel.exe"
-release "$work/foreign-list"; echo "stranger" >"$work/foreign-list/notes.txt"
-(cd "$work/foreign-list" && sha256sum notes.txt >>SHA256SUMS)
-mkdir -p "$work/sums-only"; echo "not a checksum list" >"$work/sums-only/SHA256SUMS"
-echo file >"$work/a-file"
+mkdir -p "$outside/home/.config"; echo notes >"$outside/home/notes.txt"; echo x >"$outside/home/.config/app"
+release "$outside/stranger"; echo mine >"$outside/stranger/mine.txt"
+release "$outside/unlisted"; echo x >"$outside/unlisted/x64/Moxtel.exe"
+release "$outside/foreign-list"; echo "stranger" >"$outside/foreign-list/notes.txt"
+(cd "$outside/foreign-list" && sha256sum notes.txt >>SHA256SUMS)
+mkdir -p "$outside/sums-only"; echo "not a checksum list" >"$outside/sums-only/SHA256SUMS"
+echo file >"$outside/a-file"
+# Someone's folders named as those the build gathers in and moves the last
+# release to, beside an earlier release and beside a new DIST_DIR.
+for beside in both old-only; do
+  release "$outside/$beside/rel"
+  mkdir -p "$outside/$beside/rel.old"; echo backup >"$outside/$beside/rel.old/notes.txt"
+done
+mkdir -p "$outside/both/rel.new"; echo draft >"$outside/both/rel.new/notes.txt"
+mkdir -p "$outside/new-beside"; release "$outside/new-beside/rel.new"; echo mine >"$outside/new-beside/rel.new/mine.txt"
+# An earlier build's output inside the build trees.
+release "$inside/earlier"
 
-expected="build refused: %s exists and is no earlier build's output (DIST_DIR must be a new folder or a release made by scripts/build.sh)"
-# name | DIST_DIR as given | the folder it means
-while IFS='|' read -r name given folder; do
+exists="build refused: %s exists and is no earlier build's output (DIST_DIR must be a new folder or a release made by scripts/build.sh)"
+beside="build refused: %s exists and is no earlier build's output (the build replaces it beside DIST_DIR: move it away or choose another DIST_DIR)"
+tree="build refused: %s is in the build trees ($(realpath -m "$src/build")), which the build writes (DIST_DIR must be outside them)"
+# name | DIST_DIR as given | the folder that must stay as it was | the line's format | the folder it names
+while IFS='|' read -r name given folder format named; do
   before=$(state "$folder")
+  existed=0; [ -e "$folder" ] && existed=1
   out=$(cd "$src" && DIST_DIR="$given" timeout 60 scripts/build.sh 2>&1)
   code=$?
-  want=$(printf "$expected" "$(realpath -m "$folder")")
+  want=$(printf "${!format}" "$(realpath -m "$named")")
   ok=1
   [ $code -ne 0 ] || { fail "$name: not refused"; ok=0; }
   [ "$out" = "$want" ] || { fail "$name: said [$out], want [$want]"; ok=0; }
   [ "$(state "$folder")" = "$before" ] || { fail "$name: the folder changed"; ok=0; }
+  [ $existed -eq 1 ] || [ ! -e "$folder" ] || { fail "$name: $folder was made"; ok=0; }
   [ $ok -eq 1 ] && echo "ok   refused DIST_DIR: $name"
 done <<EOF2
-the source tree|.|$src
-a build tree|build|$src/build
-a home folder|$work/home|$work/home
-a release with a file beside it|$work/stranger|$work/stranger
-a release with a file it does not list|$work/unlisted|$work/unlisted
-a release that lists a stranger|$work/foreign-list|$work/foreign-list
-SHA256SUMS that lists nothing|$work/sums-only|$work/sums-only
-a file|$work/a-file|$work/a-file
+the source tree|.|$src|exists|$src
+a build tree|build|$src/build|exists|$src/build
+a home folder|$outside/home|$outside/home|exists|$outside/home
+a release with a file beside it|$outside/stranger|$outside/stranger|exists|$outside/stranger
+a release with a file it does not list|$outside/unlisted|$outside/unlisted|exists|$outside/unlisted
+a release that lists a stranger|$outside/foreign-list|$outside/foreign-list|exists|$outside/foreign-list
+SHA256SUMS that lists nothing|$outside/sums-only|$outside/sums-only|exists|$outside/sums-only
+a file|$outside/a-file|$outside/a-file|exists|$outside/a-file
+a release with someone's .new and .old beside it|$outside/both/rel|$outside/both|beside|$outside/both/rel.new
+a release with someone's .old beside it|$outside/old-only/rel|$outside/old-only|beside|$outside/old-only/rel.old
+a new folder with someone's .new beside it|$outside/new-beside/rel|$outside/new-beside|beside|$outside/new-beside/rel.new
+a new folder in the build trees|build/no-release-yet|$src/build/no-release-yet|tree|$src/build/no-release-yet
+an earlier release in the build trees|$inside/earlier|$inside/earlier|tree|$inside/earlier
 EOF2
 
 # A password file that does not exist: the value is shown nowhere, and
 # nothing is built.
 password="pass word-$RANDOM$RANDOM"
 echo pfx >"$work/some.pfx"
-before=$(state "$work/earlier")
-out=$(cd "$src" && DIST_DIR="$work/earlier" SIGN_PFX="$work/some.pfx" SIGN_PASS_FILE="$password" \
+before=$(state "$outside/earlier")
+out=$(cd "$src" && DIST_DIR="$outside/earlier" SIGN_PFX="$work/some.pfx" SIGN_PASS_FILE="$password" \
       timeout 120 scripts/build.sh 2>&1)
 code=$?
 said=$(grep -v '^installing: ' <<<"$out")
@@ -71,7 +98,7 @@ want="signing refused: SIGN_PASS_FILE names no readable file (its value is not s
 [ "$said" = "$want" ] || fail "password in SIGN_PASS_FILE: said [$said], want [$want]"
 grep -qF -- "$password" <<<"$out" && fail "the password is in the output"
 grep -qF -- "${password#pass }" <<<"$out" && fail "part of the password is in the output"
-[ "$(state "$work/earlier")" = "$before" ] || fail "password in SIGN_PASS_FILE: the release changed"
+[ "$(state "$outside/earlier")" = "$before" ] || fail "password in SIGN_PASS_FILE: the release changed"
 [ $code -ne 0 ] && [ "$said" = "$want" ] && ! grep -qF -- "${password#pass }" <<<"$out" &&
   echo "ok   refused SIGN_PASS_FILE holding the password, not shown"
 

@@ -1,8 +1,9 @@
 #!/bin/bash
 # A signed release with a throwaway CA: scripts/build.sh with the
 # certificate signs every file, into a dist folder of the test's own
-# (DIST_DIR), with SHA256SUMS; the password shows in no output, on no
-# command line of the signing tools and nowhere under build/; certificates
+# (DIST_DIR, outside the build trees), with SHA256SUMS; the password shows
+# in no output, on no command line of the signing tools and nowhere under
+# build/; certificates
 # that cannot sign are refused before anything is built, and a failed
 # timestamp fails the build; neither leaves dist/ changed. The setup
 # programs are those of the test tree (signed through the same script by its
@@ -39,13 +40,15 @@ rm -rf "$work"
 mkdir -p "$work"
 # The password and what is checked for it live outside build/.
 secret=$(mktemp -d)
-trap 'rm -rf "$secret"' EXIT
+# The release too: the build refuses a DIST_DIR in the build trees.
+release=$(mktemp -d)
+trap 'rm -rf "$secret" "$release"' EXIT
 password="release-$(openssl rand -hex 12)"
 echo "$password" >"$secret/password"
 echo "not-$password" >"$secret/wrong"
 "$src/tests/package/make-test-certs.sh" "$work/certs" "$secret/password" || exit 1
 certs="$work/certs"
-dist="$work/dist"
+dist="$release/dist"
 # Every command line of the signing tools is recorded on its way.
 mkdir "$secret/bin"
 for tool in osslsigncode openssl; do

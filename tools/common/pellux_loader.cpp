@@ -1,9 +1,8 @@
 #include "pellux_loader.h"
-#include <string>
-#include <vector>
-#include "dll_search_path.h"
 
 namespace {
+
+const char kLibrary[] = "pellux.dll";
 
 std::string ProgramDir()
 {
@@ -23,35 +22,38 @@ std::string SystemDir()
     return length > 0 && length < MAX_PATH ? std::string(path, length) : "";
 }
 
-std::string WindowsDir()
+// The search flags came with AddDllDirectory (Windows 8, and Vista and 7
+// with KB2533623); before it LoadLibraryExW refuses them.
+bool HasSearchFlags()
 {
-    char path[MAX_PATH] = "";
-    UINT length = GetWindowsDirectoryA(path, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::string(path, length) : "";
-}
-
-std::string PathVariable()
-{
-    DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
-    if (size == 0)
-        return "";
-    std::vector<char> value(size, '\0');
-    DWORD length = GetEnvironmentVariableA("PATH", value.data(), size);
-    return length > 0 && length < size ? std::string(value.data(), length) : "";
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    return kernel && GetProcAddress(kernel, "AddDllDirectory");
 }
 
 }  // namespace
 
+HMODULE LoadPelluxByFullPath(const std::string &programDir, const std::string &systemDir)
+{
+    for (const std::string *dir : {&programDir, &systemDir}) {
+        if (dir->empty())
+            continue;
+        std::string path = *dir + "\\" + kLibrary;
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;
+        // Its own imports are looked up from its folder first, not the current one.
+        if (HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH))
+            return module;
+    }
+    return nullptr;
+}
+
 HMODULE LoadPelluxLibrary()
 {
-    // SetDllDirectory("") is missing before XP SP1 and has no effect under
-    // Wine, so the folders are searched here and the library loaded by its
-    // full path.
-    std::string folders = DllSearchPathWithoutCurrentDir(ProgramDir(), SystemDir(), WindowsDir(), PathVariable());
-    char found[MAX_PATH] = "";
-    char *name = nullptr;
-    DWORD length = SearchPathA(folders.c_str(), "pellux.dll", nullptr, MAX_PATH, found, &name);
-    if (length == 0 || length >= MAX_PATH)
-        return nullptr;
-    return LoadLibraryA(found);
+    if (HasSearchFlags()) {
+        HMODULE module = LoadLibraryExW(L"pellux.dll", nullptr,
+                                        LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (module || GetLastError() != ERROR_INVALID_PARAMETER)
+            return module;
+    }
+    return LoadPelluxByFullPath(ProgramDir(), SystemDir());
 }

@@ -26,7 +26,10 @@ bool ElevationStartPending()
         CloseHandle(mark);
         return true;
     }
-    return GetLastError() == ERROR_ACCESS_DENIED;  // there, made by another user
+    // Only a name that nothing holds means no run is waiting. Made by another
+    // user (access denied), held by another kind of object (invalid handle)
+    // or unreadable: no mark could be set over it, so no elevation.
+    return GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
 HWND ForegroundPromptOwner()
@@ -44,7 +47,16 @@ bool RunElevated(const std::string &argument, const BootOffRights &rights, DWORD
     if (program.empty())
         return false;
     std::wstring parameters(argument.begin(), argument.end());  // one of the tool's plain ASCII words
+    // Without a mark of its own the started tool could not tell that it is
+    // the start to elevate, and would elevate again: then none at all. A name
+    // taken since the check is not ours either.
     HANDLE mark = CreateEventW(nullptr, TRUE, FALSE, kElevationMark);
+    if (!mark)
+        return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mark);
+        return false;
+    }
     HANDLE process = nullptr;
     DWORD error = StartElevated(rights.shellExecute, rights.promptOwner(), program, parameters, &process);
     if (error == 0) {
@@ -55,8 +67,7 @@ bool RunElevated(const std::string &argument, const BootOffRights &rights, DWORD
             CloseHandle(process);
         }
     }
-    if (mark)
-        CloseHandle(mark);
+    CloseHandle(mark);
     return error == 0;
 }
 

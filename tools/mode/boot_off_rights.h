@@ -25,7 +25,8 @@ struct BootOffRights {
 bool AdministratorWithoutUac();
 
 // Whether a run of this tool in the session is waiting for its own start to
-// elevate (the mark lives as long as that wait).
+// elevate (the mark lives as long as that wait), or the mark's name is held
+// by anything else: either way this run must not elevate.
 bool ElevationStartPending();
 
 // The tool has no window: the prompt belongs to the window the user works in
@@ -36,7 +37,8 @@ HWND ForegroundPromptOwner();
 // Installs (`install`) or removes the arrangement; `argument` is the tool's
 // own argument text, which an elevated start passes on. At most one
 // elevation: a run started to elevate that is still held back by UAC (set,
-// not yet in force) takes the way of a refused elevation. The exit code: the
+// not yet in force) takes the way of a refused elevation, and so does a run
+// that cannot set the mark that tells its start so. The exit code: the
 // elevated tool's when one ran, else 0.
 int ArrangeBootOff(bool install, const std::string &argument, const BootOffPlaces &places,
                    const BootOffRights &rights);
