@@ -243,8 +243,9 @@ SearchOutcome SearchPorts(DWORD onlyPort)
     DetectedPort = 0;
     DetectedFrameType = 0;
     PortListState list = BuildCOMList(onlyPort);
-    // A port that was listed is all a search of that one port needs.
-    bool listUsable = list == PortListState::Complete || (onlyPort != kEveryPort && PortList[0][0] != '\0');
+    // A port listed by this run is all a search of that one port needs.
+    bool listUsable = list == PortListState::Complete ||
+                      (onlyPort != kEveryPort && list != PortListState::NotListed && PortList[0][0] != '\0');
     if (!listUsable) {
         Error("InternalDetect", "Not every COM port could be listed: no search, nothing stored.");
         return SearchOutcome::NotRun;

@@ -554,6 +554,7 @@ struct PortListCase {
     bool refuseClass;
     int failFrom, repeatFirst;  // see PortEnumLog
     bool withPort;              // COM21 with a frame is present
+    const char *commandLine;    // the port given to Detect; an earlier run has listed COM21
     Stored stored;              // before the run: COMPortX 7, no HwId
     const char *error;          // SETUP_DETECT_ERROR
     const char *logged;
@@ -573,12 +574,18 @@ TEST_P(PortListTest, OnlyACompleteListStoresAResult)
         AddPort("COM21");
         Mode(21, "frame 41");
     }
+    if (c.commandLine) {
+        RunDetect();
+        DeleteTree(kParams);
+    }
     StorePort(7);
     g_portEnum.refuseClass = c.refuseClass;
     g_portEnum.failFrom = c.failFrom;
     g_portEnum.repeatFirst = c.repeatFirst;
     SetPortEnumApi(&kSteeredPortEnum);
-    RunDetect();
+    ResetSerialRecord();
+    std::string line = c.commandLine ? c.commandLine : "";
+    Detect(nullptr, nullptr, c.commandLine ? &line[0] : nullptr, SW_SHOW);
     EXPECT_EQ(StoredNow(), c.stored);
     EXPECT_EQ(Env("SETUP_DETECT_ERROR"), c.error);
     EXPECT_TRUE(Logged(c.logged)) << ::testing::PrintToString(LogEntries());
@@ -591,15 +598,17 @@ TEST_P(PortListTest, OnlyACompleteListStoresAResult)
 INSTANTIATE_TEST_SUITE_P(
     Lists, PortListTest,
     ::testing::Values(
-        PortListCase{"class not listable", true, -1, 0, true, {7, false}, "PortList",
+        PortListCase{"class not listable", true, -1, 0, true, nullptr, {7, false}, "PortList",
                      "ERROR: BuildCOMList: GetClassDevs(All Present Devices)", 0},
-        PortListCase{"enumeration failing after one port", false, 1, 0, true, {7, false}, "PortList",
+        PortListCase{"class not listable, port given", true, -1, 0, true, "21", {7, false}, "PortList",
+                     "ERROR: BuildCOMList: GetClassDevs(All Present Devices)", 0},
+        PortListCase{"enumeration failing after one port", false, 1, 0, true, nullptr, {7, false}, "PortList",
                      "ERROR: BuildCOMList: EnumDeviceInfo)", 0},
-        PortListCase{"more ports than the list holds", false, -1, kPortListSize + 1, true, {7, false}, "PortList",
-                     "ERROR: BuildCOMList: More COM ports than the list holds!", 0},
-        PortListCase{"as many ports as the list holds", false, -1, kPortListSize, true, {21, true}, "",
+        PortListCase{"more ports than the list holds", false, -1, kPortListSize + 1, true, nullptr, {7, false},
+                     "PortList", "ERROR: BuildCOMList: More COM ports than the list holds!", 0},
+        PortListCase{"as many ports as the list holds", false, -1, kPortListSize, true, nullptr, {21, true}, "",
                      "TRACE: Detect: InternalDetect: Succeded, PortNo: 21, Type: 41", 1},
-        PortListCase{"no Ports devices at all", false, -1, 0, false, {0, true}, "",
+        PortListCase{"no Ports devices at all", false, -1, 0, false, nullptr, {0, true}, "",
                      "ERROR: Detect: InternalDetect: failed.", 0}),
     [](const ::testing::TestParamInfo<PortListCase> &info) {
         std::string name;
