@@ -184,7 +184,7 @@ DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *removal)
 namespace {
 struct StateChange {
     DWORD state;  // first, as ChangeDeviceState reads its context
-    bool failed;
+    bool failed, inUse;
 };
 
 DWORD ChangeAndNote(HDEVINFO set, PSP_DEVINFO_DATA device, void *context)
@@ -193,16 +193,23 @@ DWORD ChangeAndNote(HDEVINFO set, PSP_DEVINFO_DATA device, void *context)
     DWORD error = ChangeDeviceState(set, device, &change->state);
     if (error != 0)
         change->failed = true;
+    if (error == ERROR_DEVICE_IN_USE)
+        change->inUse = true;
     return error;
 }
 
-bool ChangeDevices(const char *hardwareId, DWORD state)
+bool ChangeDevices(const char *hardwareId, DWORD state, bool *inUse)
 {
-    StateChange change = {state, false};
-    return EnumDev(ChangeAndNote, &change, true, hardwareId) == 0 && !change.failed;
+    StateChange change = {state, false, false};
+    bool changed = EnumDev(ChangeAndNote, &change, true, hardwareId) == 0 && !change.failed;
+    if (inUse)
+        *inUse = change.inUse;
+    return changed;
 }
 }  // namespace
 
-bool DisableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_DISABLE); }
+bool DisableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_DISABLE, nullptr); }
 
-bool EnableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_ENABLE); }
+bool DisableDevices(const char *hardwareId, bool *inUse) { return ChangeDevices(hardwareId, DEVICE_DISABLE, inUse); }
+
+bool EnableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_ENABLE, nullptr); }

@@ -57,4 +57,8 @@ DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *removal);
 
 // True when every such device changed at once.
 bool DisableDevices(const char *hardwareId);
+// The same, and `inUse` tells whether the driver refused the stop because a
+// program has it open (it still runs and keeps its port), rather than the
+// stop failing for another reason.
+bool DisableDevices(const char *hardwareId, bool *inUse);
 bool EnableDevices(const char *hardwareId);
