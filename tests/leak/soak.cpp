@@ -1,6 +1,7 @@
 #include "soak.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
 #include "window_probe.h"
 
 bool SoakFull()
@@ -9,7 +10,14 @@ bool SoakFull()
     return GetEnvironmentVariableA("TOUCH_SOAK", text, sizeof text) && lstrcmpiA(text, "full") == 0;
 }
 
-int SoakCycles(int full, int brief) { return SoakFull() ? full : brief; }
+int SoakCycles(int full, int brief)
+{
+    if (!SoakFull())
+        return brief;
+    char text[16] = "";
+    const int percent = GetEnvironmentVariableA("TOUCH_SOAK_PERCENT", text, sizeof text) ? atoi(text) : 100;
+    return percent > 0 ? static_cast<int>(static_cast<long long>(full) * percent / 100) : full;
+}
 
 SoakMeter::SoakMeter(std::string piece, DWORD pid) : piece_(std::move(piece)), pid_(pid)
 {

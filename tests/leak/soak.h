@@ -7,7 +7,8 @@
 #include <string>
 #include "process_counts.h"
 
-// `full` under TOUCH_SOAK=full, else `brief`.
+// `full` under TOUCH_SOAK=full (TOUCH_SOAK_PERCENT, default 100, scales it
+// for a shorter benchmark run), else `brief`.
 int SoakCycles(int full, int brief);
 bool SoakFull();
 

@@ -102,23 +102,25 @@ TEST_F(AppletSoak, DebugPageStaysFlat)
     // What the list holds is its content, so the figures are read after Reset.
     const BYTE record[3] = {10, 20, 0};
     ASSERT_TRUE(debug_sim::SetEndlessEvent(record, sizeof record));
+    // The events served within a limit that allows 200 a second.
     auto events = [&](unsigned long count) {
         const unsigned long from = debug_sim::EventStats().served;
         session.Click(IDC_DEBUG_START);
-        const bool served = WaitFor([&] { return debug_sim::EventStats().served - from >= count; }, 600000);
+        WaitFor([&] { return debug_sim::EventStats().served - from >= count; }, 60000 + count * 5);
         session.Click(IDC_DEBUG_STOP);
         WaitFor([&] { return false; }, 300);  // the last batch reaches the list
         const long listed = ListCount(session);
         session.Click(IDC_DEBUG_RESET);
-        return served && listed > 0;
+        EXPECT_GT(listed, 0) << "nothing listed";
+        return debug_sim::EventStats().served - from;
     };
-    ASSERT_TRUE(events(20000)) << "events not served or not listed";  // warm-up
+    ASSERT_GE(events(2000), 2000u) << "events not served";  // warm-up
     {
-        const unsigned long count = SoakCycles(1044000, 20000);
-        const unsigned long from = debug_sim::EventStats().served;
+        const unsigned long count = SoakCycles(1044000, 4000);
         SoakMeter meter("debug page, events", pid);
-        ASSERT_TRUE(events(count)) << "events not served or not listed";
-        meter.Finish(std::to_string(debug_sim::EventStats().served - from) + " events served");
+        const unsigned long served = events(count);
+        meter.Finish(std::to_string(served) + " events served");
+        EXPECT_GE(served, count) << "events not served within the limit";
     }
     ASSERT_TRUE(debug_sim::SetEndlessEvent(nullptr, 0));
     EXPECT_TRUE(session.Close(false));

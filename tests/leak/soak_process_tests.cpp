@@ -97,8 +97,10 @@ TEST(DetectSoak, RunsWithAPortThatNeverAnswersKeepTheProcessFlat)
     auto detect = [](int runs) {
         for (int i = 0; i < runs; ++i) {
             Detect(nullptr, nullptr, nullptr, SW_SHOW);
-            if (Env("SETUP_DETECT_PORT") != "22")
+            if (Env("SETUP_DETECT_PORT") != "22") {
+                ADD_FAILURE() << "run " << i << " found \"" << Env("SETUP_DETECT_PORT") << "\"";
                 return false;
+            }
         }
         return true;
     };
