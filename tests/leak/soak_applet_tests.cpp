@@ -41,18 +41,22 @@ protected:
     }
 };
 
-// Device away and back, Start/Stop, and an hour of events, one after the
-// other on one opened debug page.
-TEST_F(AppletSoak, DebugPageStaysFlat)
-{
-    CplHost host(CPlApplet);
-    SheetSession session(host);
-    ASSERT_TRUE(session.WaitForSheet());
-    ASSERT_TRUE(OpenDebugPage(session));
-    const DWORD pid = GetCurrentProcessId();
+// The sheet opened on its debug page, in this process.
+struct DebugSheet {
+    DebugSheet() : host(CPlApplet), session(host) {}
+    bool Open() { return session.WaitForSheet() && OpenDebugPage(session); }
+    CplHost host;
+    SheetSession session;
+};
 
-    // Device away and back: the reader lists the loss, opens the device
-    // again and lists its return.
+// Device away and back: the reader lists the loss, opens the device again
+// and lists its return.
+TEST_F(AppletSoak, DebugPageDeviceAwayAndBack)
+{
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
+    const DWORD pid = GetCurrentProcessId();
     auto awayAndBack = [&](int cycles) {
         for (int i = 0; i < cycles; ++i) {
             session.Click(IDC_DEBUG_RESET);
@@ -72,8 +76,16 @@ TEST_F(AppletSoak, DebugPageStaysFlat)
         meter.Finish(std::to_string(cycles) + " cycles");
     }
     session.Click(IDC_DEBUG_STOP);
+    EXPECT_TRUE(session.Close(false));
+}
 
-    // Start/Stop with the reader in a request the driver holds, which Stop cancels.
+// Start/Stop with the reader in a request the driver holds, which Stop cancels.
+TEST_F(AppletSoak, DebugPageStartStop)
+{
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
+    const DWORD pid = GetCurrentProcessId();
     {
         debug_sim::DriverMode held(true);
         ASSERT_TRUE(held.ok());
@@ -94,7 +106,15 @@ TEST_F(AppletSoak, DebugPageStaysFlat)
         ASSERT_TRUE(startStop(cycles)) << "the reader did not reach the driver or its request stayed";
         meter.Finish(std::to_string(cycles) + " cycles");
     }
+    EXPECT_TRUE(session.Close(false));
+}
 
+TEST_F(AppletSoak, DebugPageEvents)
+{
+    DebugSheet sheet;
+    ASSERT_TRUE(sheet.Open());
+    SheetSession &session = sheet.session;
+    const DWORD pid = GetCurrentProcessId();
     // An hour of events at the most a frame can send: 9600 baud at 11 bits a
     // character is 872 characters a second, and an event is at least its
     // 3-byte record, so at most 290 events a second, 1 044 000 an hour. The
