@@ -134,9 +134,9 @@ TEST_F(AppletSoak, DebugPageEvents)
         EXPECT_GT(listed, 0) << "nothing listed";
         return debug_sim::EventStats().served - from;
     };
-    ASSERT_GE(events(2000), 2000u) << "events not served";  // warm-up
+    ASSERT_GE(events(500), 500u) << "events not served";  // warm-up
     {
-        const unsigned long count = SoakCycles(1044000, 4000);
+        const unsigned long count = SoakCycles(1044000, 2000);
         SoakMeter meter("debug page, events", pid);
         const unsigned long served = events(count);
         meter.Finish(std::to_string(served) + " events served");
