@@ -96,7 +96,8 @@ void PPConfig::OnFind()
     // 0 over a port that works.
     if (!StopBusNow())
         return;
-    bool found = InternalDetect();
+    SearchOutcome outcome = SearchPorts(kEveryPort);
+    bool found = outcome == SearchOutcome::Found;
     if (found) {
         m_comPort = LOBYTE(DetectedPort);
         m_transferring = true;
@@ -110,7 +111,8 @@ void PPConfig::OnFind()
         // Ends the sheet as if cancelled; the search has stored the port.
         ::SendMessageW(GetSheetWindow(), WM_CLOSE, 0, 0);
     } else {
-        AfxMessageBox(IDS_NO_FRAME, MB_OK);
+        // Nothing was searched for good, so "no frame" would not be true.
+        AfxMessageBox(outcome == SearchOutcome::NotRun ? IDS_SEARCH_NOT_RUN : IDS_NO_FRAME, MB_OK);
     }
 }
 

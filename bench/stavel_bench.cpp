@@ -2,7 +2,9 @@
 // and with one, each against the same run with no port at all, so that the
 // device enumerations, registry and log around the search drop out. Then a
 // port whose open never returns, ahead of the frame's port: the same code
-// linked in, with the open of that port held through the serial seam.
+// linked in, with the open of that port held through the serial seam. Only
+// the first run tries that port; later runs of the process leave it alone
+// while its thread hangs.
 // Run through bench/run.sh, which starts the simulated frames on COM21 and COM22.
 #include <windows.h>
 #include <cstdio>
@@ -54,31 +56,36 @@ HANDLE WINAPI OpenNeverReturning(LPCSTR path, DWORD access, DWORD share, LPSECUR
     return CreateFileA(path, access, share, sa, how, flags, templ);
 }
 
-// Mean time of `rounds` runs of the linked Detect with `first` and then
-// COM22 (the frame): COM21's open never returns, COM29 (no device behind it)
-// fails at once.
-double TimeHeldOpen(const char *first, int rounds, std::string *found)
+struct HeldTimes {
+    double first, later;  // the first run; the mean of the others (0 with one round)
+};
+
+// `rounds` runs of the linked Detect with `first` and then COM22 (the
+// frame): COM21's open never returns, COM29 (no device behind it) fails at once.
+HeldTimes TimeHeldOpen(const char *first, int rounds, std::string *found)
 {
     RemoveTestDevices();
     if (MakeDevice(kPortsGuid, "Ports", {}, first).empty() || MakeDevice(kPortsGuid, "Ports", {}, "COM22").empty())
-        return -1;
+        return {-1, -1};
     SerialApi held = Win32SerialApi();
     held.Open = OpenNeverReturning;
     SetDetectSerialApi(&held);
     std::string ports;
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
-    double total = 0;
+    HeldTimes times = {0, 0};
     for (int i = 0; i < rounds; ++i) {
         QueryPerformanceCounter(&t0);
         Detect(nullptr, nullptr, nullptr, SW_SHOW);
         QueryPerformanceCounter(&t1);
-        total += Seconds(t0, t1, freq);
+        (i == 0 ? times.first : times.later) += Seconds(t0, t1, freq);
         ports += Env("SETUP_DETECT_PORT") + (i + 1 < rounds ? "," : "");
     }
     SetDetectSerialApi(nullptr);
     *found = ports;
-    return total / rounds;
+    if (rounds > 1)
+        times.later /= rounds - 1;
+    return times;
 }
 
 }  // namespace
@@ -108,14 +115,14 @@ int main(int argc, char **argv)
     double withFrame = TimeDetect(detect, "COM22", rounds, &frame);
     FreeLibrary(lib);
     std::string afterHeld, afterRefused;
-    double refused = TimeHeldOpen("COM29", rounds, &afterRefused);
-    double held = TimeHeldOpen("COM21", rounds, &afterHeld);
+    HeldTimes refused = TimeHeldOpen("COM29", rounds, &afterRefused);
+    HeldTimes held = TimeHeldOpen("COM21", rounds, &afterHeld);
     RemoveTestDevices();
     std::string expected;
     for (int i = 0; i < rounds; ++i)
         expected += std::string("22") + (i + 1 < rounds ? "," : "");
-    if (base < 0 || withoutFrame < 0 || withFrame < 0 || held < 0 || refused < 0 || !silent.empty() ||
-        frame != "22" || afterHeld != expected || afterRefused != expected || g_heldOpens != rounds) {
+    if (base < 0 || withoutFrame < 0 || withFrame < 0 || held.first < 0 || refused.first < 0 || !silent.empty() ||
+        frame != "22" || afterHeld != expected || afterRefused != expected || g_heldOpens != 1) {
         std::printf("runs did not go as set up (silent port gave \"%s\", frame port \"%s\", "
                     "after the held open \"%s\", after the refused one \"%s\")\n",
                     silent.c_str(), frame.c_str(), afterHeld.c_str(), afterRefused.c_str());
@@ -127,10 +134,14 @@ int main(int argc, char **argv)
                 (withFrame - base) * 1e3);
     // What the held port costs beyond a port that is refused at once (its
     // list entry, thread and log line alike): the deadline.
-    std::printf("port whose open never returns, then the frame's port: %.1f ms (ports %.1f ms); "
+    std::printf("port whose open never returns, then the frame's port, first run: %.1f ms (ports %.1f ms); "
                 "a port refused at once, then the frame's port: %.1f ms; the held port's own time %.1f ms "
                 "(deadline %lu ms); deadline + the run with the frame alone: %.1f ms\n",
-                held * 1e3, (held - base) * 1e3, refused * 1e3, (held - refused) * 1e3,
+                held.first * 1e3, (held.first - base) * 1e3, refused.first * 1e3, (held.first - refused.first) * 1e3,
                 static_cast<unsigned long>(kPortDeadlineMs), withFrame * 1e3 + kPortDeadlineMs);
+    if (rounds > 1)
+        std::printf("later runs, the held port left alone while its thread hangs: %.1f ms (a port refused at "
+                    "once: %.1f ms)\n",
+                    held.later * 1e3, refused.later * 1e3);
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 #include "frame_protocol.h"
+#include "lingering_ports.h"
 
-char PortList[kPortListSize][kPortNameSize];
 DWORD DetectedPort = 0;
 DWORD DetectedFrameType = 0;
 
@@ -44,8 +44,12 @@ struct PortCheck {
     char path[kDevicePathSize];
     HMODULE module;  // our code stays loaded while the thread runs
     DWORD stuckMarginMs, cancelWaitMs;
+    // Set by the port's thread once its result is in: on Windows the thread
+    // itself may not end while a request whose cancel never completed is
+    // pending, so the run does not wait for the thread.
+    HANDLE done;
 
-    // Written by the port's thread; read by the run once the thread has ended.
+    // Written by the port's thread; read by the run once `done` is set.
     HANDLE port;
     IoRecord *io;
     BYTE reply[kReplySize];
@@ -75,6 +79,7 @@ void Release(PortCheck *check)
         CloseHandle(check->io->io.hEvent);
         delete check->io;
     }
+    CloseHandle(check->done);
     DeleteCriticalSection(&check->lock);
     delete check;
 }
@@ -88,7 +93,12 @@ PortCheck *NewPortCheck(const char *devicePath)
     check->io = new (std::nothrow) IoRecord();
     if (check->io != nullptr)
         check->io->io.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (check->io == nullptr || check->io->io.hEvent == nullptr) {
+    check->done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (check->io == nullptr || check->io->io.hEvent == nullptr || check->done == nullptr) {
+        if (check->io != nullptr && check->io->io.hEvent != nullptr)
+            CloseHandle(check->io->io.hEvent);
+        if (check->done != nullptr)
+            CloseHandle(check->done);
         delete check->io;
         delete check;
         return nullptr;
@@ -189,6 +199,7 @@ DWORD WINAPI PortThread(LPVOID parameter)
     PortCheck *check = static_cast<PortCheck *>(parameter);
     HMODULE module = check->module;
     ProbePort(check);
+    SetEvent(check->done);
     Release(check);
     if (module)
         FreeLibraryAndExitThread(module, 0);
@@ -197,9 +208,6 @@ DWORD WINAPI PortThread(LPVOID parameter)
 
 // Any address in this module, to pin it by.
 const char kInThisModule = 0;
-
-// The Ports setup class {4D36E978-E325-11CE-BFC1-08002BE10318}.
-const GUID kPortsClass = {0x4D36E978, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
 
 const char kParametersKey[] = "SYSTEM\\CurrentControlSet\\Services\\Zarvix\\Parameters";
 const char kTouchHardwareId[] = "Dravon\\Touch";
@@ -222,64 +230,25 @@ bool StoreResult()
 
 } // namespace
 
-void SetDetectLog(LogSink sink) { g_log = sink; }
+void SetDetectLog(LogSink sink)
+{
+    g_log = sink;
+    SetPortListLog(sink);
+}
 void SetDetectSerialApi(const SerialApi *api) { g_api = api; }
 void SetPortDeadline(DWORD ms) { g_deadlineMs = ms ? ms : kPortDeadlineMs; }
 
-bool ReadPortName(HDEVINFO set, PSP_DEVINFO_DATA device, char *buffer, DWORD size)
-{
-    if (size < 2)
-        return false;
-    HKEY key = SetupDiOpenDevRegKey(set, device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
-    if (key == nullptr || key == INVALID_HANDLE_VALUE)
-        return false;
-    // One byte kept back: a stored name need not carry its terminator.
-    DWORD length = size - 1;
-    memset(buffer, 0, size);
-    bool ok = RegQueryValueExA(key, "PortName", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &length) ==
-              ERROR_SUCCESS;
-    if (!ok) {
-        length = size - 1;
-        memset(buffer, 0, size);
-        ok = RegQueryValueExA(key, "Identifier", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &length) ==
-             ERROR_SUCCESS;
-    }
-    buffer[size - 1] = '\0';
-    RegCloseKey(key);
-    return ok;
-}
-
-void BuildCOMList()
-{
-    HDEVINFO set = SetupDiGetClassDevsA(&kPortsClass, nullptr, nullptr, DIGCF_PRESENT);
-    if (set == INVALID_HANDLE_VALUE) {
-        Error("BuildCOMList", "GetClassDevs(All Present Devices)");
-        return;
-    }
-    int next = 0;
-    SP_DEVINFO_DATA device;
-    device.cbSize = sizeof device;
-    DWORD index = 0;
-    for (; SetupDiEnumDeviceInfo(set, index, &device); ++index) {
-        char name[kPortNameSize];
-        // A full list takes no more names.
-        if (ReadPortName(set, &device, name, sizeof name) && IsComPortName(name) && next < kPortListSize)
-            memcpy(PortList[next++], name, sizeof name);
-    }
-    DWORD error = GetLastError();
-    if (error != 0 && error != ERROR_NO_MORE_ITEMS)
-        Error("BuildCOMList", "EnumDeviceInfo)");
-    // Names of an earlier, longer list must not be tried again.
-    for (int i = next; i < kPortListSize; ++i)
-        PortList[i][0] = '\0';
-    SetupDiDestroyDeviceInfoList(set);
-}
-
-bool InternalDetect()
+SearchOutcome SearchPorts(DWORD onlyPort)
 {
     DetectedPort = 0;
     DetectedFrameType = 0;
-    BuildCOMList();
+    PortListState list = BuildCOMList(onlyPort);
+    // A port that was listed is all a search of that one port needs.
+    bool listUsable = list == PortListState::Complete || (onlyPort != kEveryPort && PortList[0][0] != '\0');
+    if (!listUsable) {
+        Error("InternalDetect", "Not every COM port could be listed: no search, nothing stored.");
+        return SearchOutcome::NotRun;
+    }
     bool found = false;
     for (int i = 0; i < kPortListSize && PortList[i][0] != '\0'; ++i) {
         char path[kDevicePathSize];
@@ -293,14 +262,27 @@ bool InternalDetect()
         }
         // Ports not tried may hold the frame: the port stored so far stays.
         if (result == kPortNotTried)
-            return false;
+            return SearchOutcome::NotRun;
     }
     bool stored = StoreResult();
-    return found && stored;
+    return found && stored ? SearchOutcome::Found : SearchOutcome::NoFrame;
 }
+
+bool InternalDetect(DWORD onlyPort) { return SearchPorts(onlyPort) == SearchOutcome::Found; }
 
 int CheckPort(const char *devicePath)
 {
+    // A port whose earlier check still hangs would only hang another thread.
+    bool lingering = StillLingering(devicePath, kThreadEndGraceMs);
+    if (lingering || LingeringFull()) {
+        char text[kDevicePathSize + 80];
+        snprintf(text, sizeof text,
+                 lingering ? "%s: the thread of an earlier check still hangs, port not tried!"
+                           : "%s: too many port threads still hang, port not tried!",
+                 devicePath);
+        Error("CheckPort", text);
+        return -1;
+    }
     DWORD start = GetTickCount();
     PortCheck *check = NewPortCheck(devicePath);
     if (check == nullptr) {
@@ -321,8 +303,7 @@ int CheckPort(const char *devicePath)
     }
     // The deadline counts from here: starting the thread is part of the port's time.
     DWORD spent = GetTickCount() - start;
-    DWORD waited = WaitForSingleObject(thread, spent < g_deadlineMs ? g_deadlineMs - spent : 0);
-    CloseHandle(thread);
+    DWORD waited = WaitForSingleObject(check->done, spent < g_deadlineMs ? g_deadlineMs - spent : 0);
     EnterCriticalSection(&check->lock);
     check->abandoned = waited != WAIT_OBJECT_0;
     int lineCount = check->lineCount;
@@ -343,6 +324,12 @@ int CheckPort(const char *devicePath)
         Error("CheckPort", text);
     }
     Release(check);
+    // A thread that has its result ends at once; one that does not is kept
+    // track of, and its port left alone while it lives.
+    if (WaitForSingleObject(thread, waited == WAIT_OBJECT_0 ? kThreadEndGraceMs : 0) == WAIT_OBJECT_0)
+        CloseHandle(thread);
+    else
+        NoteLingering(devicePath, thread);
     return result;
 }
 

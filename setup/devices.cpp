@@ -144,7 +144,7 @@ DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag)
 namespace {
 struct StateChange {
     DWORD state;  // first, as ChangeDeviceState reads its context
-    bool failed;
+    bool failed, putOff;
 };
 
 DWORD ChangeAndNote(HDEVINFO set, PSP_DEVINFO_DATA device, void *context)
@@ -153,16 +153,23 @@ DWORD ChangeAndNote(HDEVINFO set, PSP_DEVINFO_DATA device, void *context)
     DWORD error = ChangeDeviceState(set, device, &change->state);
     if (error != 0)
         change->failed = true;
+    if (error == ERROR_SUCCESS_RESTART_REQUIRED || error == ERROR_SUCCESS_REBOOT_REQUIRED)
+        change->putOff = true;
     return error;
 }
 
-bool ChangeDevices(const char *hardwareId, DWORD state)
+bool ChangeDevices(const char *hardwareId, DWORD state, bool *putOff)
 {
-    StateChange change = {state, false};
-    return EnumDev(ChangeAndNote, &change, true, hardwareId) == 0 && !change.failed;
+    StateChange change = {state, false, false};
+    bool changed = EnumDev(ChangeAndNote, &change, true, hardwareId) == 0 && !change.failed;
+    if (putOff)
+        *putOff = change.putOff;
+    return changed;
 }
 }  // namespace
 
-bool DisableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_DISABLE); }
+bool DisableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_DISABLE, nullptr); }
 
-bool EnableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_ENABLE); }
+bool DisableDevices(const char *hardwareId, bool *putOff) { return ChangeDevices(hardwareId, DEVICE_DISABLE, putOff); }
+
+bool EnableDevices(const char *hardwareId) { return ChangeDevices(hardwareId, DEVICE_ENABLE, nullptr); }

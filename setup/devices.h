@@ -41,4 +41,7 @@ DWORD Remove(HDEVINFO set, PSP_DEVINFO_DATA device, void *flag);
 
 // True when every such device changed at once.
 bool DisableDevices(const char *hardwareId);
+// The same, and `putOff` tells whether Windows put a change off to the next
+// restart (the driver still runs) rather than refusing it.
+bool DisableDevices(const char *hardwareId, bool *putOff);
 bool EnableDevices(const char *hardwareId);

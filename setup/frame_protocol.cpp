@@ -8,6 +8,8 @@ char AsciiUpper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 signed char DigitValue(BYTE raw)
 {
     signed char code = static_cast<signed char>(raw);
@@ -54,4 +56,28 @@ bool MakeDevicePath(const char *name, char *path, size_t size)
     memcpy(path, prefix, sizeof prefix - 1);
     memcpy(path + sizeof prefix - 1, name, strlen(name) + 1);
     return true;
+}
+
+DWORD PortFromCommandLine(const char *text)
+{
+    if (!text)
+        return kEveryPort;
+    while (IsBlank(*text))
+        ++text;
+    if (*text == '\0')
+        return kEveryPort;
+    if (IsComPortName(text))
+        text += 3;
+    DWORD number = 0;
+    const char *digits = text;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        number = number * 10 + static_cast<DWORD>(*text - '0');
+        if (number > kHighestPort)
+            return kBadPort;  // also keeps a long row of digits from wrapping round
+    }
+    if (text == digits || number == 0)
+        return kBadPort;
+    while (IsBlank(*text))
+        ++text;
+    return *text == '\0' ? number : kBadPort;
 }

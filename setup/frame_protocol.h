@@ -21,3 +21,11 @@ DWORD PortNumberOf(const char *name);
 
 // "\\.\" + name into `path`; false when it does not fit (nothing usable written).
 bool MakeDevicePath(const char *name, char *path, size_t size);
+
+// The one port a command line names: "3" or "COM3" (any case, blanks around
+// it ignored) gives 3. Null or blank gives kEveryPort; anything else, or a
+// number outside 1 to kHighestPort, gives kBadPort.
+constexpr DWORD kEveryPort = 0;
+constexpr DWORD kBadPort = 0xFFFFFFFF;
+constexpr DWORD kHighestPort = 255;  // what "COMPortX" and the applet's field hold
+DWORD PortFromCommandLine(const char *text);

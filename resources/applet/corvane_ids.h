@@ -22,6 +22,8 @@
 #define IDS_DRIVER_NOT_STOPPED 41
 #define IDS_DRIVER_NOT_STARTED 42
 #define IDS_RESTART_PUT_OFF 43
+// A search that could not try every port and stored nothing.
+#define IDS_SEARCH_NOT_RUN 44
 // Per-user settings of the logged-on user while the sheet runs as another
 // (%s: that user's name).
 #define IDS_MOUSE_OF_OTHER_USER 31

@@ -199,6 +199,7 @@ protected:
     void TearDown() override
     {
         SetDeviceApi(nullptr);
+        SetPortEnumApi(nullptr);
         g_searchBoxes = nullptr;
         g_portField = nullptr;
         RemoveTestDevices();
@@ -285,6 +286,31 @@ TEST_F(SearchTest, NoFrameEnablesTheBusAgainAndLeavesTheSheetOpen)
     EXPECT_FALSE(session.WaitForEnd(300));
     EXPECT_TRUE(IsWindow(session.sheet()));
     EXPECT_EQ(session.Text(IDC_COM_PORT), L"1") << "the field keeps its port";
+    EXPECT_TRUE(session.Close(false));
+}
+
+// A search that could not list every port stores nothing, and the page says
+// that it could not run, not that there is no frame.
+TEST_F(SearchTest, SearchThatCouldNotRunSaysSo)
+{
+    Mode(21, "frame 41");
+    g_portEnum = PortEnumLog();
+    g_portEnum.failFrom = 1;
+    SetPortEnumApi(&kSteeredPortEnum);
+    CplHost host(CPlApplet);
+    SheetSession session(host);
+    ASSERT_TRUE(session.WaitForSheet());
+    ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
+    BoxAnswerer boxes;
+    session.Click(IDC_FIND);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"The search could not run: not every serial port could be listed or checked. "
+                                     L"Nothing was changed; please try again.");
+    EXPECT_EQ(ParameterValue("COMPortX"), 1) << "nothing stored";
+    std::string id;
+    EXPECT_FALSE(ReadString(kParams, "HwId", &id));
+    EXPECT_EQ(BusStates(), (std::vector<DWORD>{DICS_DISABLE, DICS_ENABLE}));
+    EXPECT_EQ(session.Text(IDC_COM_PORT), L"1");
     EXPECT_TRUE(session.Close(false));
 }
 

@@ -1,5 +1,4 @@
 #include "pages_fixture.h"
-#include <tlhelp32.h>
 #include <algorithm>
 #include "window_probe.h"
 
@@ -31,42 +30,6 @@ void HoldCtrl(DWORD thread, bool held)
 }
 
 DWORD SheetThread(HWND sheet) { return GetWindowThreadProcessId(sheet, nullptr); }
-
-std::vector<DWORD> ThreadIds()
-{
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return ids;
-    THREADENTRY32 entry;
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
-            ids.push_back(entry.th32ThreadID);
-    }
-    CloseHandle(snapshot);
-    return ids;
-}
-
-bool ThreadAlive(DWORD id)
-{
-    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
-    if (!thread)
-        return false;
-    bool alive = WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
-    CloseHandle(thread);
-    return alive;
-}
-
-std::vector<DWORD> NewThreads(const std::vector<DWORD> &before, const std::vector<DWORD> &after)
-{
-    std::vector<DWORD> added;
-    for (DWORD id : after) {
-        if (std::find(before.begin(), before.end(), id) == before.end())
-            added.push_back(id);
-    }
-    return added;
-}
 
 std::vector<std::string> ListLines(HWND list)
 {

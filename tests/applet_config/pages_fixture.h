@@ -9,6 +9,7 @@
 #include "box_answerer.h"
 #include "corvane_ids.h"
 #include "cpl_entry.h"
+#include "process.h"
 
 // CPlApplet with Ctrl down on the calling thread while CPL_DBLCLK builds
 // and runs the sheet (the test lets go of it through HoldCtrl).
@@ -17,12 +18,6 @@ LONG APIENTRY CPlAppletWithCtrl(HWND window, UINT message, LPARAM lParam1, LPARA
 // Sets or clears Ctrl in the key state that `thread` reads (input shared for the moment).
 void HoldCtrl(DWORD thread, bool held);
 DWORD SheetThread(HWND sheet);
-
-// Ids of this process's threads now, and whether one of them is still there.
-std::vector<DWORD> ThreadIds();
-bool ThreadAlive(DWORD id);
-// The threads in `after` that are not in `before`.
-std::vector<DWORD> NewThreads(const std::vector<DWORD> &before, const std::vector<DWORD> &after);
 
 // Every line of a list box.
 std::vector<std::string> ListLines(HWND list);

@@ -1,5 +1,6 @@
-// Any text as a port name read from the registry: the "COM" test, the port
-// number and the device path, the latter into buffers of every size.
+// Any text as a port name read from the registry or given on a command line:
+// the "COM" test, the port number, the device path (into buffers of every
+// size) and the port a command line names.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -29,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         FUZZ_CHECK(number == 0);
     }
+
+    // A command line names no port, a bad one, or one that its own "COM" name names too.
+    const DWORD only = PortFromCommandLine(n);
+    FUZZ_CHECK(only == kEveryPort || only == kBadPort || (only >= 1 && only <= kHighestPort));
+    if (only != kEveryPort && only != kBadPort)
+        FUZZ_CHECK(PortFromCommandLine(("COM" + std::to_string(only)).c_str()) == only);
 
     std::unique_ptr<char[]> path(new char[pathSize ? pathSize : 1]);
     const bool fits = MakeDevicePath(n, path.get(), pathSize);

@@ -7,6 +7,7 @@
 #include <string>
 #include "detect.h"
 #include "devices.h"
+#include "lingering_ports.h"
 #include "log.h"
 #include "recorders.h"
 #include "setup_rig.h"
@@ -32,8 +33,11 @@ protected:
         }
         dir = std::make_unique<ScratchDir>();
         SetLogClock(FixedClock);
-        g_serial = SerialLog();
+        ResetSerialRecord();
         g_devices = DeviceLog();
+        g_portEnum = PortEnumLog();
+        // Threads left hanging by an earlier test keep their ports from being tried.
+        ForgetLingeringPorts();
         SetDetectSerialApi(&kRecordingSerial);
         SetDeviceApi(&kRecordingDevices);
         SetEnvironmentVariableA("SETUP_DETECT_PORT", nullptr);
@@ -43,6 +47,7 @@ protected:
     void TearDown() override
     {
         SetDetectSerialApi(nullptr);
+        SetPortEnumApi(nullptr);
         SetPortDeadline(0);
         SetDeviceApi(nullptr);
         SetLogClock(nullptr);

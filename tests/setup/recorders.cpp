@@ -3,35 +3,71 @@
 SerialLog g_serial;
 DeviceLog g_devices;
 InstallLog g_install;
+PortEnumLog g_portEnum;
 
 namespace {
 constexpr ULONG_PTR kStatusCancelled = 0xC0000120;  // what a cancelled request ends with
 
+CRITICAL_SECTION &SerialLock()
+{
+    static CRITICAL_SECTION lock = [] {
+        CRITICAL_SECTION made;
+        InitializeCriticalSection(&made);
+        return made;
+    }();
+    return lock;
+}
+// Held while a stand-in reads or changes g_serial; never across a call that blocks.
+class Guard {
+public:
+    Guard() { EnterCriticalSection(&SerialLock()); }
+    ~Guard() { LeaveCriticalSection(&SerialLock()); }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+};
+
+bool Blocks(HANDLE port, const char *call, DWORD *ms)
+{
+    Guard guard;
+    *ms = g_serial.blockMs;
+    return port && port == g_serial.failHandle && g_serial.block == call;
+}
+
 // A call that does not return, as on a port whose driver never answers it.
 void Block(HANDLE port, const char *call)
 {
-    if (!port || port != g_serial.failHandle || g_serial.block != call)
+    DWORD ms = 0;
+    if (!Blocks(port, call, &ms))
         return;
     InterlockedIncrement(&g_serial.blocked);
-    Sleep(g_serial.blockMs);
+    Sleep(ms);
     InterlockedIncrement(&g_serial.unblocked);
 }
 
 HANDLE WINAPI Open(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how, DWORD flags,
                    HANDLE templ)
 {
-    g_serial.opened.push_back(path);
-    g_serial.openedAt.push_back(GetTickCount());
-    if (g_serial.failPath == path && g_serial.block == "Open") {
+    bool blocks, refused;
+    DWORD blockMs;
+    {
+        Guard guard;
+        g_serial.opened.push_back(path);
+        g_serial.openedAt.push_back(GetTickCount());
+        blocks = g_serial.failPath == path && g_serial.block == "Open";
+        blockMs = g_serial.blockMs;
+        refused = g_serial.refuse == path;
+    }
+    if (blocks) {
         InterlockedIncrement(&g_serial.blocked);
-        Sleep(g_serial.blockMs);
+        Sleep(blockMs);
         InterlockedIncrement(&g_serial.unblocked);
     }
-    if (g_serial.refuse == path) {
+    if (refused) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     HANDLE port = CreateFileA(path, access, share, sa, how, flags, templ);
+    Guard guard;
     if (!g_serial.failPath.empty() && g_serial.failPath == path && port != INVALID_HANDLE_VALUE) {
         g_serial.failHandle = port;
         ++g_serial.failOpened;
@@ -41,6 +77,7 @@ HANDLE WINAPI Open(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 // True when this use of `call` on `port` is to fail.
 bool Failing(HANDLE port, const char *call)
 {
+    Guard guard;
     if (!port || port != g_serial.failHandle || g_serial.fail != call || ++g_serial.failUses < g_serial.failFrom)
         return false;
     SetLastError(ERROR_GEN_FAILURE);
@@ -53,7 +90,10 @@ BOOL WINAPI GetState(HANDLE port, LPDCB dcb)
 }
 BOOL WINAPI SetState(HANDLE port, LPDCB dcb)
 {
-    g_serial.states.push_back(*dcb);
+    {
+        Guard guard;
+        g_serial.states.push_back(*dcb);
+    }
     Block(port, "SetState");
     return Failing(port, "SetState") ? FALSE : SetCommState(port, dcb);
 }
@@ -63,39 +103,56 @@ BOOL WINAPI GetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts)
 }
 BOOL WINAPI SetTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts)
 {
-    g_serial.timeouts.push_back(*timeouts);
+    {
+        Guard guard;
+        g_serial.timeouts.push_back(*timeouts);
+    }
     return Failing(port, "SetTimeouts") ? FALSE : SetCommTimeouts(port, timeouts);
 }
 // A request that is never started and never completes.
 BOOL Pending(LPOVERLAPPED io)
 {
+    Guard guard;
     g_serial.hung = io;
     g_serial.hungAt = GetTickCount();
     io->Internal = STATUS_PENDING;
     SetLastError(ERROR_IO_PENDING);
     return FALSE;
 }
+bool Hangs()
+{
+    Guard guard;
+    return g_serial.hangs;
+}
 BOOL WINAPI Read(HANDLE port, LPVOID buffer, DWORD size, LPDWORD count, LPOVERLAPPED io)
 {
     if (Failing(port, "Read"))
-        return g_serial.hangs ? Pending(io) : FALSE;
+        return Hangs() ? Pending(io) : FALSE;
     return ReadFile(port, buffer, size, count, io);
 }
 BOOL WINAPI Write(HANDLE port, LPCVOID bytes, DWORD size, LPDWORD count, LPOVERLAPPED io)
 {
     if (Failing(port, "Write"))
-        return g_serial.hangs ? Pending(io) : FALSE;
+        return Hangs() ? Pending(io) : FALSE;
     return WriteFile(port, bytes, size, count, io);
 }
 BOOL WINAPI Cancel(HANDLE port, LPOVERLAPPED io)
 {
-    if (!port || port != g_serial.failHandle)
-        return Win32SerialApi().Cancel(port, io);
-    ++g_serial.cancels;
-    g_serial.cancelled = io;
+    {
+        Guard guard;
+        if (!port || port != g_serial.failHandle)
+            return Win32SerialApi().Cancel(port, io);
+        ++g_serial.cancels;
+        g_serial.cancelled = io;
+    }
     Block(port, "Cancel");
+    bool completes;
+    {
+        Guard guard;
+        completes = g_serial.hung != nullptr && g_serial.hung == io && g_serial.cancelCompletes;
+    }
     // Only the late request's own record ends it.
-    if (g_serial.hung != nullptr && g_serial.hung == io && g_serial.cancelCompletes) {
+    if (completes) {
         io->Internal = kStatusCancelled;
         io->InternalHigh = 0;
         SetEvent(io->hEvent);
@@ -115,15 +172,25 @@ BOOL WINAPI Purge(HANDLE port, DWORD flags)
 HANDLE WINAPI StartThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stack, LPTHREAD_START_ROUTINE entry, LPVOID parameter,
                           DWORD flags, LPDWORD id)
 {
-    if (++g_serial.threads == g_serial.refuseThreadFrom) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
+    bool neverEnds;
+    {
+        Guard guard;
+        if (++g_serial.threads == g_serial.refuseThreadFrom) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        neverEnds = g_serial.threadNeverEnds;
     }
-    return CreateThread(sa, stack, entry, parameter, flags, id);
+    HANDLE thread = CreateThread(sa, stack, entry, parameter, flags, id);
+    if (!thread || !neverEnds)
+        return thread;
+    CloseHandle(thread);
+    return CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 BOOL WINAPI Close(HANDLE handle)
 {
     Block(handle, "Close");
+    Guard guard;
     // The next port may get the same handle value.
     if (handle && handle == g_serial.failHandle) {
         g_serial.failHandle = nullptr;
@@ -131,6 +198,30 @@ BOOL WINAPI Close(HANDLE handle)
         g_serial.failClosedAt = GetTickCount();
     }
     return CloseHandle(handle);
+}
+
+HDEVINFO WINAPI GetPortClass(const GUID *cls, PCSTR enumerator, HWND window, DWORD flags)
+{
+    if (g_portEnum.refuseClass) {
+        SetLastError(ERROR_INVALID_DATA);
+        return INVALID_HANDLE_VALUE;
+    }
+    return SetupDiGetClassDevsA(cls, enumerator, window, flags);
+}
+BOOL WINAPI EnumPort(HDEVINFO set, DWORD index, PSP_DEVINFO_DATA device)
+{
+    if (g_portEnum.failFrom >= 0 && index >= static_cast<DWORD>(g_portEnum.failFrom)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (g_portEnum.repeatFirst > 0) {
+        if (index >= static_cast<DWORD>(g_portEnum.repeatFirst)) {
+            SetLastError(ERROR_NO_MORE_ITEMS);
+            return FALSE;
+        }
+        index = 0;
+    }
+    return SetupDiEnumDeviceInfo(set, index, device);
 }
 
 SP_PROPCHANGE_PARAMS g_pending;
@@ -192,5 +283,18 @@ BOOL WINAPI Delete(LPCSTR path)
 const SerialApi kRecordingSerial = {Open,       GetState, SetState, GetTimeouts, SetTimeouts,
                                     ClearError, Purge,    Read,     Write,       GetOverlappedResult,
                                     Cancel,     Close,    StartThread};
+const PortEnumApi kSteeredPortEnum = {GetPortClass, EnumPort};
 const DeviceApi kRecordingDevices = {SetParams, CallInstaller, nullptr};
 const InstallApi kRecordingInstall = {Update, Copy, Delete};
+
+SerialLog SerialRecord()
+{
+    Guard guard;
+    return g_serial;
+}
+
+void ResetSerialRecord()
+{
+    Guard guard;
+    g_serial = SerialLog();
+}

@@ -7,6 +7,7 @@
 #include <vector>
 #include "devices.h"
 #include "install.h"
+#include "port_list.h"
 #include "serial_api.h"
 
 struct SerialLog {
@@ -38,9 +39,28 @@ struct SerialLog {
     volatile LONG blocked = 0, unblocked = 0;  // calls that began and ended blocking
     int refuseThreadFrom = 0;          // the n-th port's thread (1-based) cannot be started; 0: none
     int threads = 0;
+    // The thread handle handed back never signals, as Windows keeps a thread
+    // whose request's cancel never completed (the thread itself runs as usual).
+    bool threadNeverEnds = false;
 };
+// Port threads that outlive their run write here while the next port's
+// thread does: every access of the stand-ins takes the lock, and a test
+// reads what is recorded through SerialRecord() while such threads may run.
 extern SerialLog g_serial;
 extern const SerialApi kRecordingSerial;
+SerialLog SerialRecord();
+void ResetSerialRecord();
+
+// The Ports class as listed for the detection: the real enumeration, with
+// the class refused, the enumeration failing from the n-th member on, or the
+// first member repeated.
+struct PortEnumLog {
+    bool refuseClass = false;
+    int failFrom = -1;      // 0-based member index whose enumeration fails; -1: none
+    int repeatFirst = 0;    // members that all are the first one; 0: as listed
+};
+extern PortEnumLog g_portEnum;
+extern const PortEnumApi kSteeredPortEnum;
 
 struct DeviceCall {
     DI_FUNCTION function;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <ostream>
 #include "frame_fixture.h"
+#include "process.h"
 #include "stavel.h"
 
 namespace {
@@ -350,11 +351,11 @@ TEST_F(FrameTest, RunEndedEarlyKeepsTheStoredPort)
     EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
 }
 
-// Windows changes the bus device only at the next restart: touch stays dead
-// until then, which the log says in a line of its own.
+// Windows starts the bus device again only at the next restart: touch stays
+// dead until then, which the log says in a line of its own.
 BOOL WINAPI RestartNeeded(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
 {
-    params->Flags = DI_NEEDRESTART;
+    params->Flags = !g_devices.calls.empty() && g_devices.calls.back().state == DICS_ENABLE ? DI_NEEDRESTART : 0;
     return TRUE;
 }
 
@@ -477,6 +478,239 @@ TEST_F(FrameTest, ShippedLibraryExportsDetect)
     std::string text = TodaysLogText();
     EXPECT_NE(text.find(": TRACE: Detect: InternalDetect: Succeded, PortNo: 22, Type: 41\r\n"), std::string::npos)
         << text;
+}
+
+// What a run left under the driver's Parameters key: "COMPortX" (-1: none)
+// and whether "HwId" is there.
+struct Stored {
+    long port;
+    bool hwId;
+    bool operator==(const Stored &o) const { return port == o.port && hwId == o.hwId; }
+};
+void PrintTo(const Stored &s, std::ostream *os) { *os << "COMPortX " << s.port << (s.hwId ? ", HwId" : ", no HwId"); }
+Stored StoredNow()
+{
+    DWORD port = 0;
+    std::string id;
+    return {ReadDword(kParams, "COMPortX", &port) ? static_cast<long>(port) : -1, ReadString(kParams, "HwId", &id)};
+}
+void StorePort(DWORD port)
+{
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kParams, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+    RegSetValueExA(key, "COMPortX", 0, REG_DWORD, reinterpret_cast<BYTE *>(&port), sizeof port);
+    RegCloseKey(key);
+}
+size_t ErrorLines(const std::vector<std::string> &log)
+{
+    return static_cast<size_t>(std::count_if(log.begin(), log.end(),
+                                             [](const std::string &e) { return e.rfind("ERROR: ", 0) == 0; }));
+}
+void ExpectFindingsEmpty()
+{
+    for (const char *name : {"SETUP_DETECT_DRIVER_VER", "SETUP_DETECT_PORT", "SETUP_DETECT_FRAME"}) {
+        bool present = false;
+        EXPECT_EQ(Env(name, &present), "") << name;
+        EXPECT_TRUE(present) << name;
+    }
+}
+
+// Windows puts the bus device's disable off while a program has the driver
+// open, and the driver keeps the frame's port: Detect searches nothing,
+// stores nothing, says why in one line and takes the disable back.
+BOOL WINAPI DisablePutOff(HDEVINFO, PSP_DEVINFO_DATA, PSP_DEVINSTALL_PARAMS_A params)
+{
+    params->Flags = !g_devices.calls.empty() && g_devices.calls.back().state == DICS_DISABLE ? DI_NEEDRESTART : 0;
+    return TRUE;
+}
+
+TEST_F(FrameTest, NoSearchWhileWindowsPutsTheDisableOff)
+{
+    AddBusDevice();
+    AddPort("COM21");
+    Mode(21, "frame 41");
+    StorePort(7);
+    const DeviceApi putOff = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
+                              DisablePutOff};
+    SetDeviceApi(&putOff);
+    RunDetect();
+    EXPECT_TRUE(SerialRecord().opened.empty()) << "no port opened";
+    EXPECT_EQ(StoredNow(), (Stored{7, false}));
+    ExpectFindingsEmpty();
+    EXPECT_EQ(Env("SETUP_DETECT_ERROR"), "DriverBusy");
+    std::vector<std::string> log = LogEntries();
+    EXPECT_EQ(ErrorLines(log), 1u) << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged("ERROR: Detect: DisableDevices put off: the touch driver is in use and keeps its port, no "
+                       "search, nothing stored."));
+    ASSERT_EQ(g_devices.calls.size(), 2u);
+    EXPECT_EQ(g_devices.calls[0].state, static_cast<DWORD>(DICS_DISABLE));
+    EXPECT_EQ(g_devices.calls[1].state, static_cast<DWORD>(DICS_ENABLE)) << "the disable taken back";
+}
+
+// Only a list that holds every present COM port lets a search store its
+// result; "no Ports devices at all" is such a list, and stores 0.
+struct PortListCase {
+    const char *name;
+    bool refuseClass;
+    int failFrom, repeatFirst;  // see PortEnumLog
+    bool withPort;              // COM21 with a frame is present
+    Stored stored;              // before the run: COMPortX 7, no HwId
+    const char *error;          // SETUP_DETECT_ERROR
+    const char *logged;
+    size_t opened;
+};
+void PrintTo(const PortListCase &c, std::ostream *os) { *os << c.name; }
+
+class PortListTest : public FrameTest, public ::testing::WithParamInterface<PortListCase> {};
+
+const char kNotListed[] = "ERROR: InternalDetect: Not every COM port could be listed: no search, nothing stored.";
+
+TEST_P(PortListTest, OnlyACompleteListStoresAResult)
+{
+    const PortListCase &c = GetParam();
+    AddBusDevice();
+    if (c.withPort) {
+        AddPort("COM21");
+        Mode(21, "frame 41");
+    }
+    StorePort(7);
+    g_portEnum.refuseClass = c.refuseClass;
+    g_portEnum.failFrom = c.failFrom;
+    g_portEnum.repeatFirst = c.repeatFirst;
+    SetPortEnumApi(&kSteeredPortEnum);
+    RunDetect();
+    EXPECT_EQ(StoredNow(), c.stored);
+    EXPECT_EQ(Env("SETUP_DETECT_ERROR"), c.error);
+    EXPECT_TRUE(Logged(c.logged)) << ::testing::PrintToString(LogEntries());
+    EXPECT_EQ(Logged(kNotListed), std::string(c.error) == "PortList");
+    EXPECT_EQ(SerialRecord().opened.size(), c.opened);
+    ASSERT_FALSE(g_devices.calls.empty());
+    EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PortListTest,
+    ::testing::Values(
+        PortListCase{"class not listable", true, -1, 0, true, {7, false}, "PortList",
+                     "ERROR: BuildCOMList: GetClassDevs(All Present Devices)", 0},
+        PortListCase{"enumeration failing after one port", false, 1, 0, true, {7, false}, "PortList",
+                     "ERROR: BuildCOMList: EnumDeviceInfo)", 0},
+        PortListCase{"more ports than the list holds", false, -1, kPortListSize + 1, true, {7, false}, "PortList",
+                     "ERROR: BuildCOMList: More COM ports than the list holds!", 0},
+        PortListCase{"as many ports as the list holds", false, -1, kPortListSize, true, {21, true}, "",
+                     "TRACE: Detect: InternalDetect: Succeded, PortNo: 21, Type: 41", 1},
+        PortListCase{"no Ports devices at all", false, -1, 0, false, {0, true}, "",
+                     "ERROR: Detect: InternalDetect: failed.", 0}),
+    [](const ::testing::TestParamInfo<PortListCase> &info) {
+        std::string name;
+        for (const char *c = info.param.name; *c; ++c)
+            name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+// The port named on the command line ("3" or "COM3") is searched alone: no
+// other port is opened, and a port that is not there or holds no frame is "no
+// frame". A malformed one searches nothing and stores nothing. Frames on COM21 and COM22, a silent device on COM24,
+// and a frame behind COM23 that is no Ports device.
+struct CommandLineCase {
+    const char *commandLine;
+    std::vector<std::string> opened;
+    const char *port;   // SETUP_DETECT_PORT
+    Stored stored;      // before the run: COMPortX 7, no HwId
+    const char *error;  // SETUP_DETECT_ERROR
+};
+void PrintTo(const CommandLineCase &c, std::ostream *os) { *os << '"' << c.commandLine << '"'; }
+
+class CommandLineTest : public FrameTest, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLineTest, SearchesThatPortAlone)
+{
+    const CommandLineCase &c = GetParam();
+    AddBusDevice();
+    for (const char *port : {"COM21", "COM22", "COM24"})
+        AddPort(port);
+    Mode(21, "frame 41");
+    Mode(22, "frame 20");
+    Mode(23, "frame 42");
+    Mode(24, "silent");
+    StorePort(7);
+    std::string line = c.commandLine;
+    Detect(nullptr, nullptr, &line[0], SW_SHOW);
+    EXPECT_EQ(SerialRecord().opened, c.opened);
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), c.port);
+    EXPECT_EQ(StoredNow(), c.stored);
+    bool present = false;
+    EXPECT_EQ(Env("SETUP_DETECT_ERROR", &present), c.error);
+    EXPECT_TRUE(present);
+    bool bad = std::string(c.error) == "BadPort";
+    if (bad) {
+        ExpectFindingsEmpty();
+        EXPECT_TRUE(g_devices.calls.empty()) << "the bus device untouched";
+        EXPECT_TRUE(Logged("ERROR: Detect: Bad COM port on the command line: \"" + line +
+                           "\", no search, nothing stored."));
+    } else {
+        ASSERT_EQ(g_devices.calls.size(), 2u);
+        EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, CommandLineTest,
+    ::testing::Values(CommandLineCase{"", {Dev("COM21")}, "21", {21, true}, ""},  // every port, as without one
+                      CommandLineCase{"22", {Dev("COM22")}, "22", {22, true}, ""},
+                      CommandLineCase{" com22 ", {Dev("COM22")}, "22", {22, true}, ""},
+                      CommandLineCase{"24", {Dev("COM24")}, "", {0, true}, ""},  // no frame there
+                      CommandLineCase{"COM23", {}, "", {0, true}, ""},           // no such port
+                      CommandLineCase{"x7", {}, "", {7, false}, "BadPort"},
+                      CommandLineCase{"COM22x", {}, "", {7, false}, "BadPort"},
+                      CommandLineCase{"256", {}, "", {7, false}, "BadPort"}));
+
+// A port whose call never returns leaves its thread behind; the same process
+// does not try that port again while the thread lives, so such threads stay
+// at one per port however often Detect runs.
+const char kStillHangs[] =
+    "ERROR: CheckPort: \\\\.\\COM21: the thread of an earlier check still hangs, port not tried!";
+
+TEST_F(FrameTest, PortThatStillHangsIsNotTriedAgain)
+{
+    // The whole deadline, once: the frame's port must not miss it on a busy machine.
+    FirstOfTwoFramesFailing("");
+    RunDetect();  // threads Wine starts for the first search are no part of the count
+    size_t before = ThreadIds().size();
+    g_serial.block = "SetState";  // never returns
+    const int kRuns = 5;
+    for (int run = 0; run < kRuns; ++run) {
+        RunDetect();
+        EXPECT_EQ(Env("SETUP_DETECT_PORT"), "22") << "run " << run;
+    }
+    EXPECT_LE(ThreadIds().size(), before + 1);
+    EXPECT_EQ(g_serial.blocked, 1) << "one call on the port began, and never ended";
+    SerialLog record = SerialRecord();
+    EXPECT_EQ(std::count(record.opened.begin(), record.opened.end(), Dev("COM21")), 2) << "the warm-up and one more";
+    std::vector<std::string> log = LogEntries();
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "ERROR: CheckPort: \\\\.\\COM21: not done within 2000 ms, port given up!"),
+              1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), kStillHangs), kRuns - 1);
+}
+
+// On Windows a thread whose request's cancel never completed may not end
+// while the request is pending: the run takes the port's result as soon as
+// the thread has it, and leaves the port alone while that thread is there.
+TEST_F(FrameTest, ResultCountsWithoutTheThreadsEnd)
+{
+    AddPort("COM21");
+    Mode(21, "frame 41");
+    g_serial.threadNeverEnds = true;
+    DWORD start = GetTickCount();
+    RunDetect();
+    DWORD took = GetTickCount() - start;
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "21");
+    EXPECT_LT(took, kPortDeadlineMs) << "the run waited for the thread's end";
+    RunDetect();
+    EXPECT_EQ(Env("SETUP_DETECT_PORT"), "");
+    EXPECT_TRUE(Logged(kStillHangs));
+    EXPECT_EQ(SerialRecord().opened, (std::vector<std::string>{Dev("COM21")}));
 }
 
 } // namespace

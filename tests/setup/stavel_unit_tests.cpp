@@ -74,6 +74,22 @@ TEST(PortNames, NumberAfterThreeCharacters)
     EXPECT_EQ(PortNumberOf("COM"), 0u);
 }
 
+TEST(PortNames, PortFromTheCommandLine)
+{
+    const struct {
+        const char *text;
+        DWORD port;
+    } cases[] = {
+        {nullptr, kEveryPort}, {"", kEveryPort}, {" \t", kEveryPort},
+        {"3", 3}, {"COM3", 3}, {"com12", 12}, {" 7\r\n", 7}, {"03", 3}, {"255", 255},
+        {"256", kBadPort}, {"0", kBadPort}, {"COM0", kBadPort}, {"x7", kBadPort}, {"COM", kBadPort},
+        {"3 4", kBadPort}, {"COM3x", kBadPort}, {"COM 3", kBadPort}, {"-3", kBadPort}, {"+3", kBadPort},
+        {"LPT1", kBadPort}, {"99999999999999999999", kBadPort},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PortFromCommandLine(c.text), c.port) << (c.text ? c.text : "(null)");
+}
+
 TEST(PortNames, DevicePathFitsOrIsRefused)
 {
     char path[kDevicePathSize];

@@ -80,3 +80,9 @@ private:
     std::wstring name_, saved_;
     bool had_ = false;
 };
+
+// Ids of this process's threads now, and whether one of them is still there.
+std::vector<DWORD> ThreadIds();
+bool ThreadAlive(DWORD id);
+// The threads in `after` that are not in `before`.
+std::vector<DWORD> NewThreads(const std::vector<DWORD> &before, const std::vector<DWORD> &after);
