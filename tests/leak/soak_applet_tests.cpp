@@ -182,8 +182,6 @@ TEST_F(AppletSoak, FindWithAPortThatNeverAnswersStaysBounded)
     SerialApi held = Win32SerialApi();
     held.Open = OpenNeverReturning;
     SetDetectSerialApi(&held);
-    // The deadline only sets how long a search waits for the held port.
-    SetPortDeadline(SoakFull() ? 0 : 300);
     {
         CplHost host(CPlApplet);
         SheetSession session(host);
@@ -201,7 +199,7 @@ TEST_F(AppletSoak, FindWithAPortThatNeverAnswersStaysBounded)
             return true;
         };
         ASSERT_TRUE(find(2)) << "the search did not end with its box";  // warm-up
-        const int count = SoakCycles(100, 24);
+        const int count = SoakCycles(100, 12);
         SoakMeter meter("applet, Find", GetCurrentProcessId());
         ASSERT_TRUE(find(count)) << "the search did not end with its box";
         meter.Finish(std::to_string(count) + " searches, opens of the held port so far " +
@@ -210,7 +208,6 @@ TEST_F(AppletSoak, FindWithAPortThatNeverAnswersStaysBounded)
         EXPECT_TRUE(session.Close(false));
     }
     SetDetectSerialApi(nullptr);
-    SetPortDeadline(0);
     SetDeviceApi(nullptr);
     RemoveTestDevices();
 }

@@ -92,8 +92,6 @@ TEST(DetectSoak, RunsWithAPortThatNeverAnswersKeepTheProcessFlat)
     SerialApi held = Win32SerialApi();
     held.Open = OpenNeverReturning;
     SetDetectSerialApi(&held);
-    // The deadline only sets how long a run waits for the held port.
-    SetPortDeadline(SoakFull() ? 0 : 300);
     auto detect = [](int runs) {
         for (int i = 0; i < runs; ++i) {
             Detect(nullptr, nullptr, nullptr, SW_SHOW);
@@ -113,7 +111,6 @@ TEST(DetectSoak, RunsWithAPortThatNeverAnswersKeepTheProcessFlat)
     EXPECT_EQ(g_heldOpens, 1) << "the held port was tried again while its thread hangs";
 
     SetDetectSerialApi(nullptr);
-    SetPortDeadline(0);
     RemoveTestDevices();
 }
 
