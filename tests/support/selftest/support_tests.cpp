@@ -1,8 +1,12 @@
 // The test support itself: message boxes of another process are read and
-// answered, a hanging process is killed at the limit, and starting a Unix
-// program leaves this process's handles alone.
+// answered, a hanging process is killed at the limit, starting a Unix
+// program leaves this process's handles alone, and a process's handles and
+// threads are counted.
 #include <gtest/gtest.h>
+#include <vector>
 #include "process.h"
+#include "process_counts.h"
+#include "window_probe.h"
 
 TEST(RunAnswering, ReadsAndAnswersEveryBox)
 {
@@ -49,4 +53,39 @@ TEST(StartUnixProgram, LeavesEveryHandleOfThisProcessOpen)
     EXPECT_TRUE(GetHandleInformation(ours, &flags)) << "a handle of this process was closed";
     EXPECT_TRUE(SetEvent(ours));
     CloseHandle(ours);
+}
+
+namespace {
+DWORD WINAPI WaitForEvent(void *event) { return WaitForSingleObject(event, INFINITE); }
+}  // namespace
+
+// The counts a soak run compares: events and a thread made here show in
+// this process's figures and go again, and another process is read from outside.
+TEST(CountProcess, SeesHandlesAndThreadsComeAndGo)
+{
+    const ProcessCounts start = CountProcess(GetCurrentProcessId());
+    ASSERT_TRUE(start.ok()) << Describe(start);
+    std::vector<HANDLE> events;
+    for (int i = 0; i < 100; ++i)
+        events.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, WaitForEvent, stop, 0, nullptr);
+    const ProcessCounts more = CountProcess(GetCurrentProcessId());
+    EXPECT_EQ(more.handles, start.handles + 102);  // the events, the stop event and the thread
+    EXPECT_EQ(more.threads, start.threads + 1);
+    SetEvent(stop);
+    WaitForSingleObject(thread, 5000);
+    for (HANDLE h : events)
+        CloseHandle(h);
+    CloseHandle(thread);
+    CloseHandle(stop);
+    const ProcessCounts end = CountProcess(GetCurrentProcessId());
+    EXPECT_EQ(end.handles, start.handles);
+    EXPECT_EQ(end.threads, start.threads);
+
+    ChildProcess other;
+    ASSERT_TRUE(other.Start(L"\"" + BesideTest(L"show_box.exe") + L"\" hang"));
+    ASSERT_TRUE(WaitFor([&] { return CountProcess(other.pid()).ok(); }, 10000))
+        << Describe(CountProcess(other.pid()));
+    other.Kill();
 }
