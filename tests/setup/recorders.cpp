@@ -85,6 +85,8 @@ BOOL WINAPI Write(HANDLE port, LPCVOID bytes, DWORD size, LPDWORD count, LPOVERL
 {
     if (Failing(port, "Write"))
         return g_serial.hangs ? Pending(io) : FALSE;
+    if (port && port == g_serial.failHandle)
+        ++g_serial.failWrites;
     return WriteFile(port, bytes, size, count, io);
 }
 BOOL WINAPI Cancel(HANDLE port, LPOVERLAPPED io)
