@@ -7,8 +7,8 @@
 # Each suite runs in shards (tests/rig/shards.py): shards 1 and 2 side by
 # side, each with its own Wine prefix, wineserver, Xvfb display and simulated
 # driver, then the entries that need the whole machine ("solo") alone.
-# The order keeps both cores busy: the rigs' prefixes are made while the
-# x86_64 tree builds; the fuzzing and the i686 build run at low priority
+# The order keeps both cores busy: what the tests need installs while the
+# package builds; the rigs' prefixes are made while the x86_64 tree builds; the fuzzing and the i686 build run at low priority
 # beside the first suite's side-by-side shards (whose entries mostly wait on
 # Wine), and end before any solo shard starts.
 # Usage: test.sh [--shard 1|2|solo] [ctest arguments, e.g. -R pellux]
@@ -25,19 +25,25 @@ if [ "${1:-}" = --shard ]; then
   shift 2
 fi
 phase() { echo "== $(date +%T) $*"; }
-phase "installing what is missing"
-scripts/deps.sh test || exit 1
 run32=no
 if scripts/probe32.sh; then
-  scripts/deps.sh test32 || exit 1
   run32=yes
   halves="x86_64 under 64-bit Wine and i686 under 32-bit Wine"
 else
   echo "32-bit run not possible here: this machine does not execute 32-bit programs; i686 test tree built only, x86_64 run"
   halves="x86_64 only (i686 test tree built, not run: this machine does not execute 32-bit programs)"
 fi
-phase "building the package"
-scripts/build.sh || exit 1
+phase "installing what is missing for the package"
+scripts/deps.sh build || exit 1
+# What the tests need (and 32-bit Wine, where its suite runs) installs while
+# the package builds.
+mkdir -p build
+(scripts/deps.sh test && { [ $run32 = no ] || scripts/deps.sh test32; }) >build/deps.out 2>&1 &
+deps_pid=$!
+phase "building the package (installing what the tests need meanwhile)"
+scripts/build.sh || { wait "$deps_pid"; exit 1; }
+wait "$deps_pid" || { echo "installing what the tests need failed:"; cat build/deps.out; exit 1; }
+cat build/deps.out
 status=0
 
 # One virtual display per rig; Xvfb picks a free display number itself, so
