@@ -157,6 +157,8 @@ build32_rc=0
 finish_background() {
   [ $background_done = no ] || return 0
   background_done=yes
+  # Nothing runs beside them any more: back to normal priority (as root).
+  for pid in $fuzz_pid $build32_pid; do renice -n 0 -g "$pid" >/dev/null 2>&1; done
   if [ -n "$fuzz_pid" ]; then
     wait "$fuzz_pid"
     local rc=$?
