@@ -8,9 +8,10 @@
 # side, each with its own Wine prefix, wineserver, Xvfb display and simulated
 # driver, then the entries that need the whole machine ("solo") alone.
 # The order keeps both cores busy: what the tests need installs while the
-# package builds; the rigs' prefixes are made while the x86_64 tree builds; the fuzzing and the i686 build run at low priority
-# beside the first suite's side-by-side shards (whose entries mostly wait on
-# Wine), and end before any solo shard starts.
+# package builds; the rigs' prefixes are made while the x86_64 tree builds;
+# the fuzzing and the i686 build run at low priority beside the first suite's
+# side-by-side shards (whose entries mostly wait on Wine), and end before any
+# solo shard starts.
 # Usage: test.sh [--shard 1|2|solo] [ctest arguments, e.g. -R pellux]
 # Arguments leave the fuzzing out; ctest arguments choose the entries, which
 # are then split into the shards as usual. The exit code is the failure of
