@@ -242,8 +242,10 @@ TEST_P(StuckPortTest, FailsWithinTheDeadlineAndTheSearchGoesOn)
     ASSERT_EQ(g_serial.openedAt.size(), 2u);
     DWORD held = g_serial.openedAt[1] - g_serial.openedAt[0];
     EXPECT_LE(held, 2 * kTestDeadlineMs);
+    // The deadline counts from before the port's thread starts, which a busy
+    // machine delays: a port given up without waiting takes milliseconds.
     if (s.block)
-        EXPECT_GE(held, kTestDeadlineMs - 20);
+        EXPECT_GE(held, kTestDeadlineMs / 2);
     else
         EXPECT_EQ(g_serial.failClosed, 1) << "the port's own thread closed it";
     if (s.pending) {
