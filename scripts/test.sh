@@ -1,13 +1,17 @@
 #!/bin/bash
 # Builds the package and the tests, then runs every test:
-#  - the fuzz targets (native clang build, about 20 s each), beside the
-#    builds of the test trees;
-#  - the i686 test tree (build/test32) on every machine; where this machine
-#    executes 32-bit programs, the whole suite against it under 32-bit Wine;
-#  - the whole suite against the x86_64 build under 64-bit Wine (build/test).
+#  - the x86_64 test tree (build/test): the whole suite under 64-bit Wine;
+#  - the i686 test tree (build/test32), built on every machine; where this
+#    machine executes 32-bit programs, the whole suite under 32-bit Wine;
+#  - the fuzz targets (native clang build, about 20 s each).
 # Each suite runs in shards (tests/rig/shards.py): shards 1 and 2 side by
 # side, each with its own Wine prefix, wineserver, Xvfb display and simulated
 # driver, then the entries that need the whole machine ("solo") alone.
+# The order keeps both cores busy: what the tests need installs while the
+# package builds; the rigs' prefixes are made while the x86_64 tree builds;
+# the fuzzing and the i686 build run at low priority beside the first suite's
+# side-by-side shards (whose entries mostly wait on Wine), and end before any
+# solo shard starts.
 # Usage: test.sh [--shard 1|2|solo] [ctest arguments, e.g. -R pellux]
 # Arguments leave the fuzzing out; ctest arguments choose the entries, which
 # are then split into the shards as usual. The exit code is the failure of
@@ -21,44 +25,27 @@ if [ "${1:-}" = --shard ]; then
   case "$only" in 1|2|solo) ;; *) echo "usage: $0 [--shard 1|2|solo] [ctest arguments]"; exit 2 ;; esac
   shift 2
 fi
-scripts/deps.sh test || exit 1
-scripts/build.sh || exit 1
-status=0
-
-# Fuzzing: a native build of its own, a bounded time per target; it runs
-# while the test trees build and is waited for before the Wine runs.
-fuzz_pid=""
-if [ $# -eq 0 ] && [ -z "$only" ]; then
-  CC=clang CXX=clang++ cmake -S tests/fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
-  cmake --build build/fuzz -j2 || exit 1
-  tests/fuzz/run.sh "$root/build/fuzz" "${TOUCH_FUZZ_SECONDS:-20}" >build/fuzz/run.out 2>&1 &
-  fuzz_pid=$!
-else
-  echo "fuzzing left out (arguments given)"
-fi
-
-# Both test trees are built on every machine, so that a compile break in the
-# i686 one (stdcall callbacks, 32-bit sizes) shows everywhere; whether the
-# kernel runs 32-bit programs decides only whether the i686 suite runs.
-builds=()
-halves="x86_64 only (i686 test tree built, not run: this machine does not execute 32-bit programs)"
+phase() { echo "== $(date +%T) $*"; }
+run32=no
 if scripts/probe32.sh; then
-  scripts/deps.sh test32 || exit 1
-  builds+=(test32)
-  halves="i686 under 32-bit Wine and x86_64 under 64-bit Wine"
+  run32=yes
+  halves="x86_64 under 64-bit Wine and i686 under 32-bit Wine"
 else
   echo "32-bit run not possible here: this machine does not execute 32-bit programs; i686 test tree built only, x86_64 run"
+  halves="x86_64 only (i686 test tree built, not run: this machine does not execute 32-bit programs)"
 fi
-builds+=(test)
-for preset in test32 test; do
-  cmake --preset "$preset" >/dev/null || exit 1
-  cmake --build --preset "$preset" || exit 1
-done
-
-if [ -n "$fuzz_pid" ]; then
-  wait "$fuzz_pid" || status=1
-  cat build/fuzz/run.out
-fi
+phase "installing what is missing for the package"
+scripts/deps.sh build || exit 1
+# What the tests need (and 32-bit Wine, where its suite runs) installs while
+# the package builds.
+mkdir -p build
+(scripts/deps.sh test && { [ $run32 = no ] || scripts/deps.sh test32; }) >build/deps.out 2>&1 &
+deps_pid=$!
+phase "building the package (installing what the tests need meanwhile)"
+scripts/build.sh || { wait "$deps_pid"; exit 1; }
+wait "$deps_pid" || { echo "installing what the tests need failed:"; cat build/deps.out; exit 1; }
+cat build/deps.out
+status=0
 
 # One virtual display per rig; Xvfb picks a free display number itself, so
 # that test runs of other work trees on this machine cannot take the same one.
@@ -75,18 +62,123 @@ start_display() {
   [ "${display[$1]}" != ":" ]
 }
 server_pids=()
-stop_servers() {
+stop_servers() {  # the persistent wineservers of one test tree's rigs
   for slot in 1 2; do
-    (export TOUCH_RIG_SLOT=$slot; unset WINEPREFIX; . tests/rig/wine-env.sh
+    (export TOUCH_BUILD_DIR="$1" TOUCH_RIG_SLOT=$slot; unset WINEPREFIX; . tests/rig/wine-env.sh
      [ -d "$WINEPREFIX" ] && timeout 30 "$WINESERVER" -k >/dev/null 2>&1)
   done
   for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
   server_pids=()
 }
-trap 'stop_servers; for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done' EXIT
+background_pids=()
+on_exit() {
+  for pid in "${background_pids[@]}"; do kill -- "-$pid" 2>/dev/null; done
+  for preset in test test32; do stop_servers "$root/build/$preset"; done
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
+}
+trap on_exit EXIT
+# Starts a function in the background, in a process group of its own, so
+# that an early exit ends it with whatever it started; its pid in $spawned.
+spawn() {
+  set -m
+  "$@" &
+  spawned=$!
+  set +m
+  background_pids+=($spawned)
+}
 for slot in 1 2; do
   start_display $slot || { echo "no X display for rig $slot"; exit 1; }
 done
+
+# Makes one test tree's prefixes: both rigs' and the template of the setup
+# program's fresh prefixes. Needs only the simulated driver of that tree, so
+# it runs while the rest of the tree builds.
+prepare_rigs() {
+  local preset="$1" build="$root/build/$1" pids=() failed=0
+  for slot in 1 2; do
+    (export TOUCH_RIG_SLOT=$slot DISPLAY="${display[$slot]}"; unset WINEPREFIX
+     tests/rig/prepare.sh "$build" 2>&1 | sed "s/^/[$preset rig $slot] /"; exit "${PIPESTATUS[0]}") &
+    pids+=($!)
+  done
+  (export DISPLAY="${display[1]}"; unset WINEPREFIX; tests/rig/fresh-prefix.sh "$build" 2>&1 |
+     sed "s/^/[$preset template] /"; exit "${PIPESTATUS[0]}") &
+  pids+=($!)
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  [ $failed -eq 0 ] || echo "the rigs of $preset could not be prepared"
+  return $failed
+}
+
+# The x86_64 tree first, at full speed: its suite runs first.
+phase "building the x86_64 test tree (its rigs prepared meanwhile)"
+cmake --preset test >/dev/null || exit 1
+cmake --build --preset test --target zarvixsim >/dev/null || exit 1
+spawn prepare_rigs test
+prepare64_pid=$spawned
+cmake --build --preset test || exit 1
+
+# Beside the first suite, at low priority, so that they take the cycles the
+# Wine runs leave: the i686 tree (and its rigs, where its suite runs) and the
+# fuzzing.
+build32() {
+  renice -n 19 -p $BASHPID >/dev/null
+  phase "i686 test tree: building"
+  cmake --preset test32 >/dev/null || return 1
+  cmake --build --preset test32 --target zarvixsim || return 1
+  local prepare=""
+  if [ $run32 = yes ]; then
+    prepare_rigs test32 &
+    prepare=$!
+  fi
+  cmake --build --preset test32 || { echo "i686 test tree failed to build"; return 1; }
+  phase "i686 test tree: built"
+  [ -z "$prepare" ] || wait "$prepare" || return 2
+}
+fuzz() {
+  renice -n 19 -p $BASHPID >/dev/null
+  phase "fuzzing: building"
+  CC=clang CXX=clang++ cmake -S tests/fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  rm -f build/fuzz/run.out
+  cmake --build build/fuzz -j2 || return 1
+  phase "fuzzing: running"
+  tests/fuzz/run.sh "$root/build/fuzz" "${TOUCH_FUZZ_SECONDS:-20}" 2 >build/fuzz/run.out 2>&1
+}
+phase "building the i686 test tree and fuzzing, at low priority beside the x86_64 shards"
+spawn build32 >build/test32.out 2>&1
+build32_pid=$spawned
+fuzz_pid=""
+if [ $# -eq 0 ] && [ -z "$only" ]; then
+  spawn fuzz >build/fuzz.out 2>&1
+  fuzz_pid=$spawned
+else
+  echo "fuzzing left out (arguments given)"
+fi
+background_done=no
+build32_rc=0
+# Waits for the low-priority work and reports it; before a solo shard.
+finish_background() {
+  [ $background_done = no ] || return 0
+  background_done=yes
+  # Nothing runs beside them any more: back to normal priority (as root).
+  for pid in $fuzz_pid $build32_pid; do renice -n 0 -g "$pid" >/dev/null 2>&1; done
+  if [ -n "$fuzz_pid" ]; then
+    wait "$fuzz_pid"
+    local rc=$?
+    grep '^== ' build/fuzz.out
+    phase "fuzzing done (exit code $rc):"
+    if [ -s build/fuzz/run.out ]; then cat build/fuzz/run.out; else tail -40 build/fuzz.out; fi
+    [ $rc -eq 0 ] || status=1
+  fi
+  wait "$build32_pid"
+  build32_rc=$?
+  grep '^== ' build/test32.out
+  if [ $build32_rc -eq 0 ]; then
+    phase "i686 test tree ready"
+  else
+    status=1
+    phase "i686 test tree: exit code $build32_rc (log build/test32.out):"
+    tail -40 build/test32.out
+  fi
+}
 
 # Runs one shard's entries with its rig; output lines carry the shard's name.
 run_shard() {
@@ -95,43 +187,38 @@ run_shard() {
   [ "$shard" = solo ] && slot=1
   local log="$TOUCH_BUILD_DIR/shard-$shard.log"
   # A Wine program under Xvfb can miss a timing window on a busy machine; a
-  # test that fails is run once more, and only a second failure counts.
+  # test that fails is run once more, and only a second failure counts. The
+  # closing lines name every entry that needed it (tests/rig/retries.py).
   TOUCH_RIG_SLOT=$slot DISPLAY="${display[$slot]}" \
     ctest --preset "$preset" --repeat until-pass:2 "$@" -R "$regex" 2>&1 | tee "$log" | sed -u "s/^/[$shard] /"
   return "${PIPESTATUS[0]}"
 }
 
-for preset in "${builds[@]}"; do
+# One suite on its prepared rigs: a persistent wineserver per rig, shards 1
+# and 2 side by side, then (once the background work has ended) the solo
+# shard.
+run_suite() {
+  local preset="$1"
+  shift
   export TOUCH_BUILD_DIR="$root/build/$preset"
-  echo "== ctest $preset: $(cat "$TOUCH_BUILD_DIR/wine-arch") Wine, one prefix per rig in $TOUCH_BUILD_DIR"
-  # Both rigs' prefixes first (side by side), then one persistent wineserver
-  # for each.
-  prepared=0
-  prepare_pids=()
-  for slot in 1 2; do
-    (export TOUCH_RIG_SLOT=$slot DISPLAY="${display[$slot]}"; unset WINEPREFIX
-     tests/rig/prepare.sh "$TOUCH_BUILD_DIR" | sed "s/^/[rig $slot] /"; exit "${PIPESTATUS[0]}") &
-    prepare_pids+=($!)
-  done
-  for pid in "${prepare_pids[@]}"; do wait "$pid" || prepared=1; done
-  [ $prepared -eq 0 ] || { status=1; continue; }
+  phase "ctest $preset: $(cat "$TOUCH_BUILD_DIR/wine-arch") Wine, one prefix per rig in $TOUCH_BUILD_DIR"
   for slot in 1 2; do
     (export TOUCH_RIG_SLOT=$slot; unset WINEPREFIX; . tests/rig/wine-env.sh; exec "$WINESERVER" -p) >/dev/null 2>&1 &
     server_pids+=($!)
   done
   sleep 1
 
-  declare -A regex=()
+  local -A regex=() rc=() shard_pid=()
   while read -r shard names; do regex[$shard]="$names"; done < <(tests/rig/shards.py "$TOUCH_BUILD_DIR" "$@")
-  [ ${#regex[@]} -eq 3 ] || { echo "cannot list the entries of $preset"; status=1; stop_servers; continue; }
-  declare -A rc=() shard_pid=()
+  [ ${#regex[@]} -eq 3 ] || { echo "cannot list the entries of $preset"; status=1; stop_servers "$TOUCH_BUILD_DIR"; return; }
   for shard in 1 2 solo; do
     [ -z "$only" ] || [ "$only" = "$shard" ] || continue
     [ -n "${regex[$shard]}" ] || { echo "[$shard] no entries"; continue; }
     if [ "$shard" = solo ]; then
-      # The solo entries start once the side-by-side shards have ended.
       for s in "${!shard_pid[@]}"; do wait "${shard_pid[$s]}"; rc[$s]=$?; done
       shard_pid=()
+      finish_background
+      phase "ctest $preset: solo shard"
       run_shard "$preset" solo "${regex[solo]}" "$@"
       rc[solo]=$?
     else
@@ -140,15 +227,34 @@ for preset in "${builds[@]}"; do
     fi
   done
   for s in "${!shard_pid[@]}"; do wait "${shard_pid[$s]}"; rc[$s]=$?; done
-  # Each shard's closing lines, together at the end of the run.
+  # Each shard's closing lines, together at the end of the run: its
+  # summary, its failures, and the entries that passed only when repeated,
+  # with what their first attempt printed.
+  phase "ctest $preset done"
   for shard in 1 2 solo; do
     [ -n "${rc[$shard]:-}" ] || continue
     echo "== ctest $preset, shard $shard (exit code ${rc[$shard]}):"
     grep -E 'tests passed|Total Test time|^\s+[0-9]+ - .*\((Failed|Timeout|Not Run|SEGFAULT|Exception)' \
       "$TOUCH_BUILD_DIR/shard-$shard.log"
+    tests/rig/retries.py "$TOUCH_BUILD_DIR/shard-$shard.log"
     [ "${rc[$shard]}" -eq 0 ] || status=1
   done
-  stop_servers
-done
+  stop_servers "$TOUCH_BUILD_DIR"
+}
+
+if wait "$prepare64_pid"; then
+  run_suite test "$@"
+else
+  status=1
+fi
+finish_background
+if [ $run32 = yes ]; then
+  if [ $build32_rc -eq 0 ]; then
+    run_suite test32 "$@"
+  else
+    echo "i686 suite not run: its tree or its rigs are not ready"
+  fi
+fi
+phase "end"
 echo "== halves run: $halves"
 exit $status

@@ -181,6 +181,21 @@ CONFIGRET WINAPI EnableAtMoment(DEVINST node, ULONG flags)
 const DeviceApi kMomentDevices = {kRecordingDevices.SetClassInstallParams, kRecordingDevices.CallClassInstaller,
                                   nullptr, DisableAtMoment, EnableAtMoment};
 
+// The port field's text as the first message box comes up, read on the
+// sheet's own thread: the sheet may end as soon as the box is answered.
+std::wstring g_fieldAtBox;
+LRESULT CALLBACK NoteFieldAtBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *sent = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code == HC_ACTION && sent->message == WM_INITDIALOG && IsMessageBoxWindow(sent->hwnd) &&
+        g_fieldAtBox.empty()) {
+        wchar_t text[16] = L"";
+        GetWindowTextW(g_portField, text, 16);
+        g_fieldAtBox = text;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // The search against simulated frames on COM21..COM23 (see with-frames.sh).
 class SearchTest : public ConfigPageTest {
 protected:
@@ -239,23 +254,20 @@ TEST_F(SearchTest, FrameOnTheSecondPortIsStoredAndTheSheetEnds)
     SheetSession session(host);
     ASSERT_TRUE(session.WaitForSheet());
     ASSERT_TRUE(session.SelectPage(L"HW-Configuration"));
-    HWND field = session.Control(IDC_COM_PORT);
-    std::wstring shown;
     BoxAnswerer boxes;
     g_searchBoxes = &boxes;
-    g_portField = field;
+    g_portField = session.Control(IDC_COM_PORT);
+    g_fieldAtBox.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteFieldAtBox, nullptr, SheetThread(session.sheet()));
+    ASSERT_NE(hook, nullptr);
     PostMessageW(session.Page(), WM_COMMAND, MAKEWPARAM(IDC_FIND, BN_CLICKED),
                  reinterpret_cast<LPARAM>(session.Control(IDC_FIND)));
-    ASSERT_TRUE(WaitFor([&] {
-        wchar_t text[16] = L"";
-        if (IsWindow(field))
-            GetWindowTextW(field, text, 16);
-        if (text[0])
-            shown = text;
-        return !boxes.Boxes().empty();
-    }, 15000));
-    EXPECT_TRUE(session.WaitForEnd(10000)) << "the sheet stays open";
-    EXPECT_EQ(shown, L"22");
+    bool boxShown = WaitFor([&] { return !boxes.Boxes().empty(); }, 15000);
+    bool ended = session.WaitForEnd(10000);
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(boxShown);
+    EXPECT_TRUE(ended) << "the sheet stays open";
+    EXPECT_EQ(g_fieldAtBox, L"22");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, L"A touch frame was found. Please start the Touch Configuration Program again.");
     EXPECT_EQ(ParameterValue("COMPortX"), 22);

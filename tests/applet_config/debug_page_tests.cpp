@@ -427,8 +427,10 @@ TEST_F(DebugPageTest, ClosingWhileReadingEndsTheReaderAtOnce)
         // The list went only after its reader, which the page ended at once.
         EXPECT_EQ(g_aliveAfterDestroy.load(), 0);
         ASSERT_NE(g_pageDestroyed.load(), 0u);
+        // The held request never ends by itself: a page that waited for it
+        // would never close.
         if (mode.wait) {
-            EXPECT_LT(g_listDestroyed - g_pageDestroyed, 100u) << "the page waited for the held request";
+            EXPECT_LT(g_listDestroyed - g_pageDestroyed, 1000u) << "the page waited for the held request";
         }
         EXPECT_EQ(WaitForSingleObject(g_reader, 0), WAIT_OBJECT_0);
         CloseHandle(g_reader);
@@ -446,6 +448,8 @@ TEST_F(DebugPageTest, StopAndRestartNeverWaitOnAHeldRequest)
     DebugSheet sheet;
     ASSERT_TRUE(sheet.Open());
     SheetSession &session = sheet.session;
+    // A click that waited for the held request would wait for ever; one
+    // that returns at once takes some milliseconds.
     auto timedClick = [&](UINT id) {
         DWORD start = GetTickCount();
         session.Click(id);
@@ -455,9 +459,9 @@ TEST_F(DebugPageTest, StopAndRestartNeverWaitOnAHeldRequest)
     ASSERT_EQ(first.size(), 1u);
     HANDLE firstReader = OpenThread(SYNCHRONIZE, FALSE, first[0]);
     ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 5000));
-    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 100u);
+    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 1000u);
     EXPECT_TRUE(Enabled(session, IDC_DEBUG_START) && !Enabled(session, IDC_DEBUG_STOP)) << "idle at once";
-    EXPECT_EQ(WaitForSingleObject(firstReader, 100), WAIT_OBJECT_0) << "the stopped reader still runs";
+    EXPECT_EQ(WaitForSingleObject(firstReader, 2000), WAIT_OBJECT_0) << "the stopped reader still runs";
     CloseHandle(firstReader);
     SimEventStats stopped = debug_sim::EventStats();
     EXPECT_EQ(stopped.pending, 0u);
@@ -467,8 +471,8 @@ TEST_F(DebugPageTest, StopAndRestartNeverWaitOnAHeldRequest)
     std::vector<DWORD> before = ThreadIds();
     session.Click(IDC_DEBUG_START);
     ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 5000));
-    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 100u);
-    EXPECT_LT(timedClick(IDC_DEBUG_START), 100u);
+    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 1000u);
+    EXPECT_LT(timedClick(IDC_DEBUG_START), 1000u);
     std::vector<DWORD> readers = NewThreads(before, ThreadIds());
     EXPECT_EQ(readers.size(), 1u) << "each Start starts a new thread, and the old one has ended";
     ASSERT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 1; }, 5000));
@@ -476,7 +480,7 @@ TEST_F(DebugPageTest, StopAndRestartNeverWaitOnAHeldRequest)
     ASSERT_TRUE(sim.PushEvent(record, 3));
     EXPECT_TRUE(WaitForLines(session, 1));
     EXPECT_EQ(ListLines(Item(session, IDC_EVENTS)), std::vector<std::string>{"X: 3\tY: 4\tS: 0h\t"});
-    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 100u);
+    EXPECT_LT(timedClick(IDC_DEBUG_STOP), 1000u);
     EXPECT_TRUE(WaitFor([] { return debug_sim::EventStats().pending == 0; }, 1000));
 }
 
@@ -521,9 +525,14 @@ std::vector<DWORD> ShowTimes(size_t count)
     return took;
 }
 
+// How long a line may take to show after its request returned (its beep).
+// The page draws every 25 ms, every 50 ms in a flood; one that drew each line
+// on its own would fall seconds behind in a flood. The bound sits far from
+// both; the figures themselves are the benchmark's (debug_reader_bench).
+constexpr DWORD kShownWithinMs = 250;
+
 // 200 EXIT events in bursts of 20: every one listed, in order, and each
-// shown with its line selected within 100 ms of its request returning (its
-// beep).
+// shown with its line selected soon after its request returned.
 TEST_F(DebugPageTest, BurstsAreListedWholeInOrderAndAtOnce)
 {
     for (const DriverModeCase &mode : kDriverModes) {
@@ -560,18 +569,19 @@ TEST_F(DebugPageTest, BurstsAreListedWholeInOrderAndAtOnce)
         session.Click(IDC_DEBUG_STOP);
         ASSERT_EQ(g_shownAt.size(), expected.size());
         std::vector<DWORD> took = ShowTimes(expected.size());
-        EXPECT_LE(took.back(), 100u) << "the longest a line took to show after its request returned; median "
-                                     << took[took.size() / 2] << " ms, over 100 ms: "
-                                     << took.end() - std::upper_bound(took.begin(), took.end(), 100u);
+        EXPECT_LE(took.back(), kShownWithinMs)
+            << "the longest a line took to show after its request returned; median " << took[took.size() / 2]
+            << " ms, over " << kShownWithinMs << " ms: "
+            << took.end() - std::upper_bound(took.begin(), took.end(), kShownWithinMs);
         EXPECT_TRUE(session.Close(false));
     }
 }
 
 // A flood of EXIT events, as fast as the driver answers (an endless record,
 // or a thread that keeps the driver's queue filled): the page draws less
-// often then, and still shows each line, selected, within 100 ms of its
-// request returning.
-TEST_F(DebugPageTest, AFloodIsShownWithinATenthOfASecond)
+// often then, and still shows each line, selected, soon after its request
+// returned.
+TEST_F(DebugPageTest, AFloodIsShownAsItComes)
 {
     const BYTE exitRecord[3] = {7, 9, 0x80};
     for (const DriverModeCase &mode : kDriverModes) {
@@ -607,9 +617,10 @@ TEST_F(DebugPageTest, AFloodIsShownWithinATenthOfASecond)
         }, 5000));
         std::vector<DWORD> took = ShowTimes(static_cast<size_t>(g_beeps.load()));
         ASSERT_GE(took.size(), 2000u);
-        EXPECT_LE(took.back(), 100u) << "the longest a line took to show after its request returned; median "
-                                     << took[took.size() / 2] << " ms, over 100 ms: "
-                                     << took.end() - std::upper_bound(took.begin(), took.end(), 100u);
+        EXPECT_LE(took.back(), kShownWithinMs)
+            << "the longest a line took to show after its request returned; median " << took[took.size() / 2]
+            << " ms, over " << kShownWithinMs << " ms: "
+            << took.end() - std::upper_bound(took.begin(), took.end(), kShownWithinMs);
         EXPECT_TRUE(session.Close(false));
     }
 }

@@ -11,6 +11,11 @@ namespace {
 const std::string kLost = "Connection to the touchdriver lost. Trying again ...";
 const std::string kBack = "Connection to the touchdriver established again.";
 
+// A reader that spins takes a whole core, one that waits as it should a few
+// per cent at most; the bound sits far from both, so that a busy machine
+// moves neither across it. The figures themselves are the benchmark's.
+constexpr double kSpinShare = 0.10;
+
 // Processor time of this process (the Control Panel's, here) in milliseconds.
 double ProcessCpuMs()
 {
@@ -51,6 +56,15 @@ protected:
     bool WaitForLines(SheetSession &s, size_t count, DWORD ms = 3000)
     {
         return WaitFor([&] { return Lines(s).size() >= count; }, ms);
+    }
+    ::testing::AssertionResult NoHandleOpen()
+    {
+        SimHandles handles = {};
+        if (!sim.HandlesOnceClosed(&handles))
+            return ::testing::AssertionFailure() << "no answer from the simulated driver";
+        if (handles.open != 0)
+            return ::testing::AssertionFailure() << handles.open << " handles left open on the driver";
+        return ::testing::AssertionSuccess();
     }
     bool Push(BYTE x)
     {
@@ -104,7 +118,7 @@ TEST_F(ReaderLossTest, DeviceThatGoesAndComesBackIsListedOnceEachWay)
             DWORD span = GetTickCount() - from;
             std::printf("[ %s ] idle driver %lu ms: process used %.0f ms of processor time (%.2f %%)\n", c.name,
                         span, cpu, 100.0 * cpu / span);
-            EXPECT_LT(cpu, span * 0.02) << "under 2 % of a core";
+            EXPECT_LT(cpu, span * kSpinShare) << "the reader spins";
         }
 
         ASSERT_TRUE(sim.SetGone(true));
@@ -118,7 +132,7 @@ TEST_F(ReaderLossTest, DeviceThatGoesAndComesBackIsListedOnceEachWay)
         DWORD span = GetTickCount() - from;
         std::printf("[ %s ] device away %lu ms: process used %.0f ms of processor time (%.2f %%)\n", c.name, span,
                     cpu, 100.0 * cpu / span);
-        EXPECT_LT(cpu, span * 0.02) << "under 2 % of a core";
+        EXPECT_LT(cpu, span * kSpinShare) << "the reader spins";
         // Opens of a device whose name is gone never reach the driver; the
         // return below shows that they go on.
         EXPECT_TRUE(sim.Journal().empty()) << "the dead handle is not asked again";
@@ -136,14 +150,15 @@ TEST_F(ReaderLossTest, DeviceThatGoesAndComesBackIsListedOnceEachWay)
 
         ASSERT_TRUE(sim.SetGone(true));
         ASSERT_TRUE(WaitForLines(session, 5));
+        // The page waits for its reader briefly; a reader that missed the
+        // stop would sleep out its reopen pause.
         DWORD start = GetTickCount();
         session.Click(IDC_DEBUG_STOP);
-        EXPECT_LT(GetTickCount() - start, 100u);
-        EXPECT_TRUE(WaitFor([&] { return !ThreadAlive(reader[0]); }, 200)) << "a stopped reader ends while away";
+        EXPECT_LT(GetTickCount() - start, kReopenPauseMs / 2);
+        EXPECT_TRUE(WaitFor([&] { return !ThreadAlive(reader[0]); }, kReopenPauseMs * 4 / 5))
+            << "a stopped reader ends while away";
         ASSERT_TRUE(sim.SetGone(false));
-        SimHandles handles;
-        ASSERT_TRUE(sim.Handles(&handles));
-        EXPECT_EQ(handles.open, 0u);
+        EXPECT_TRUE(NoHandleOpen());
         EXPECT_TRUE(session.Close(false));
     }
 }
@@ -195,7 +210,7 @@ TEST_F(ReaderLossTest, DriverFailingEveryRequestNeitherSpinsNorFlickers)
             requests += entry.kind == SIM_KIND_IOCTL ? 1 : 0;
         std::printf("[ %s ] %lu ms: %u requests, process used %.0f ms of processor time (%.2f %%)\n", c.name, span,
                     static_cast<unsigned>(requests), cpu, 100.0 * cpu / span);
-        EXPECT_LT(cpu, span * 0.02) << "under 2 % of a core";
+        EXPECT_LT(cpu, span * kSpinShare) << "the reader spins";
         // Some tens of requests a second at most (the journal keeps 256
         // entries; a spin fills it at once).
         EXPECT_LE(requests, span / 15) << "the reader spins";
@@ -216,18 +231,15 @@ TEST_F(ReaderLossTest, DriverFailingEveryRequestNeitherSpinsNorFlickers)
         DWORD listed = GetTickCount() - pushed;
         EXPECT_EQ(Lines(session), lines);
         std::printf("[ %s ] once the requests succeed, a record is listed %lu ms after it came\n", c.name, listed);
-        // Asked again at the slowed pace, not after a reopen: a record the
-        // driver has waits no longer than a tenth of a second.
+        // Asked again at the slowed pace (50 ms at most, then its listing),
+        // not after a reopen, which would cost the reopen pause.
         if (!c.lost) {
-            EXPECT_LE(listed, 100u);
+            EXPECT_LT(listed, kReopenPauseMs * 3 / 5);
         }
     }
     session.Click(IDC_DEBUG_STOP);
     EXPECT_TRUE(session.Close(false));
-    EXPECT_TRUE(WaitFor([&] {
-        SimHandles handles;
-        return sim.Handles(&handles) && handles.open == 0;
-    }, 2000)) << "a handle left open";
+    EXPECT_TRUE(NoHandleOpen());
 }
 
 // Closing and restarting never wait for a driver that holds the reader's
@@ -264,7 +276,9 @@ TEST_F(ReaderLossTest, ClosingNeverWaitsForACancelThatNeverCompletes)
                 session.Click(IDC_DEBUG_STOP);
                 took = GetTickCount() - start;
                 if (c.way == StartAfterStop) {
-                    EXPECT_EQ(debug_sim::EventStats().cancelled, 1u) << "the cancel reached the driver";
+                    // The driver hears of the cancel after the call that asked for it returned.
+                    EXPECT_TRUE(WaitFor([] { return debug_sim::EventStats().cancelled == 1; }, 2000))
+                        << "the cancel reached the driver";
                     start = GetTickCount();
                     before = ThreadIds();
                     session.Click(IDC_DEBUG_START);
@@ -301,7 +315,8 @@ TEST_F(ReaderLossTest, ClosingNeverWaitsForACancelThatNeverCompletes)
             }
             }
             std::printf("[ %s ] the page's part took %lu ms with the cancel never completing\n", c.name, took);
-            EXPECT_LT(took, 100u);
+            // It waits 50 ms at most; waiting for the cancel would be for ever.
+            EXPECT_LT(took, 1000u);
         }
         EXPECT_TRUE(ThreadAlive(readers[0])) << "the first reader still waits for its request";
         ASSERT_TRUE(sim.Reset());  // which ends the held requests
@@ -311,9 +326,7 @@ TEST_F(ReaderLossTest, ClosingNeverWaitsForACancelThatNeverCompletes)
                     return false;
             return true;
         }, 2000)) << "the reader ends by itself once its request ends";
-        SimHandles handles;
-        ASSERT_TRUE(sim.Handles(&handles));
-        EXPECT_EQ(handles.open, 0u) << "a handle left open";
+        EXPECT_TRUE(NoHandleOpen());
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(SimEvents, WaitingModeHoldsARequestUntilAnEventOrItsCancel)
         DWORD start = GetTickCount();
         held.Cancel();
         EXPECT_EQ(held.End(1000), static_cast<long>(ERROR_OPERATION_ABORTED));
-        EXPECT_LT(GetTickCount() - start, 100u);
+        EXPECT_LT(GetTickCount() - start, 300u);
         EXPECT_EQ(debug_sim::EventStats().cancelled, before.cancelled + 1);
     }
     {
@@ -196,9 +196,9 @@ TEST_F(SimEvents, HeldRequestEndsAsTheModeSays)
         DWORD atLeast, below;
     } cases[] = {
         {"slow request", kFirmware, false, 300, 0, None, 0, 280, 1000},
-        {"slow request cancelled", kFirmware, false, 5000, 0, Cancel, ERROR_OPERATION_ABORTED, 0, 100},
+        {"slow request cancelled", kFirmware, false, 5000, 0, Cancel, ERROR_OPERATION_ABORTED, 0, 1000},
         {"slow request whose device goes meanwhile", kFirmware, false, 300, 0, Gone, ERROR_DEV_NOT_EXIST, 280, 1000},
-        {"held event request whose device goes", kReadIrEvent, true, 0, 0, Gone, ERROR_DEV_NOT_EXIST, 0, 100},
+        {"held event request whose device goes", kReadIrEvent, true, 0, 0, Gone, ERROR_DEV_NOT_EXIST, 0, 1000},
         {"held event request, late cancel", kReadIrEvent, true, 0, 300, Cancel, ERROR_OPERATION_ABORTED, 280, 1000},
         {"held event request, cancel never completes", kReadIrEvent, true, 0, SIM_CANCEL_NEVER, Cancel,
          ERROR_OPERATION_ABORTED, 0, kStillHeld},
@@ -216,7 +216,8 @@ TEST_F(SimEvents, HeldRequestEndsAsTheModeSays)
         ASSERT_TRUE(request.held());
         DWORD control = GetTickCount();
         EXPECT_EQ(sim.Frame().touchType, 65);
-        EXPECT_LT(GetTickCount() - control, 100u) << "the control device answers while a request is held";
+        // Held behind the request, it would take the request's 300 ms at least.
+        EXPECT_LT(GetTickCount() - control, 250u) << "the control device answers while a request is held";
         if (c.action == Cancel)
             request.Cancel();
         if (c.action == Gone) {

@@ -114,7 +114,7 @@ TEST_F(AppletTest, OpeningAndClosingLeavesNothingBehind)
     WaitFor([] { return false; }, 500);
 
     SimHandles startHandles = {};
-    ASSERT_TRUE(sim.Handles(&startHandles));
+    ASSERT_TRUE(sim.HandlesOnceClosed(&startHandles));
     ASSERT_EQ(startHandles.open, 0u) << "handles left open on the driver before the run";
     const size_t startThreads = ThreadIds().size();
     const int startWindows = OwnTopLevelWindows();
@@ -132,7 +132,7 @@ TEST_F(AppletTest, OpeningAndClosingLeavesNothingBehind)
     // Threads that ended may take a moment to leave the snapshot.
     WaitFor([&] { return ThreadIds().size() <= startThreads; }, 3000);
     SimHandles end = {};
-    ASSERT_TRUE(sim.Handles(&end));
+    ASSERT_TRUE(sim.HandlesOnceClosed(&end));
     std::printf("%d openings (%d with the reader running) in %.1f s, %.2f s each; threads %zu -> %zu, "
                 "windows %d -> %d; driver opens %lu, closes %lu, open now %lu\n",
                 openings, readersStarted, seconds, openings ? seconds / openings : 0.0, startThreads,

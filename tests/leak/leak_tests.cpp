@@ -75,7 +75,7 @@ protected:
 
     void Begin()
     {
-        ASSERT_TRUE(sim.Handles(&startHandles));
+        ASSERT_TRUE(sim.HandlesOnceClosed(&startHandles));
         EXPECT_EQ(startHandles.open, 0u) << "handles left open on the driver before the run";
         start = Measure();
         startTime = Now();
@@ -86,7 +86,7 @@ protected:
     {
         const double seconds = Now() - startTime;
         SimHandles end = {};
-        ASSERT_TRUE(sim.Handles(&end));
+        ASSERT_TRUE(sim.HandlesOnceClosed(&end));
         const ProcessUse now = Measure();
         std::printf("%s: %.1f s; driver opens %lu, closes %lu, open now %lu; process handles %lu -> %lu, "
                     "private bytes %lu KiB -> %lu KiB\n",

@@ -1,12 +1,13 @@
 #!/bin/bash
 # Makes a fresh Wine prefix with the simulated touch driver installed, for
 # runs that must not touch the shared test prefix (the setup program's tests,
-# the demo). Usage: fresh-prefix.sh <test build dir> <new prefix>
+# the demo). Usage: fresh-prefix.sh <test build dir> [<new prefix>]
 # A new prefix is a copy of a template made once per build tree (wineboot is
 # slow); the copy shares the template's files through hard links, except the
-# registry files, which Wine rewrites.
+# registry files, which Wine rewrites. Without a prefix, only the template is
+# made (scripts/test.sh does so while the tests build).
 set -u
-build="$1"; prefix="$2"
+build="$1"; prefix="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 template="$build/fresh-template"
 # Two rigs may ask at once: the template is made once, under a lock.
@@ -21,6 +22,7 @@ if [ ! -f "$template/ready" ]; then
   touch "$template/ready"
 fi
 flock -u 9
+[ -n "$prefix" ] || exit 0
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
 cp -al "$template" "$prefix" || exit 1

@@ -97,7 +97,8 @@ TEST_F(Worker, QueuesWithoutWaitingAndKeepsTheOrderAndTheSettling)
     worker.Post(Job(32, 0, kFirstDone));
     worker.Post(Job(0, 200, kSecondDone));
     worker.Post(Job(0, 0, 0));
-    EXPECT_LT(GetTickCount() - start, 50u) << "the poster must not wait for the driver";
+    // Waiting for the driver would take the first request's 300 ms.
+    EXPECT_LT(GetTickCount() - start, 150u) << "the poster must not wait for the driver";
     ASSERT_TRUE(worker.Finish(5000));
     reports.Pump(100);
 

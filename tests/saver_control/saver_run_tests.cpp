@@ -81,6 +81,17 @@ protected:
         return PumpUntil([&] { return Sent() == calls; }, ms);
     }
     DWORD ExitCode(DWORD ms) { return ExitCodePumping(saver.handle(), ms); }
+    // How many events reached this test's window since `before`: they come
+    // through its own pump, so one expected is waited for, and none expected
+    // is given a moment to show.
+    int Reached(const int &events, int before, bool expected)
+    {
+        if (expected)
+            PumpUntil([&] { return events > before; }, 2000);
+        else
+            PumpFor(300);
+        return events - before;
+    }
     // Still saving: no full intensity sent, its window alive, the process running.
     bool Running()
     {
@@ -126,8 +137,8 @@ TEST_F(SaverRun, DimsUntilAClickWhichStillReachesTheWindowBelow)
     ASSERT_TRUE(XDoTool("click 1"));
     EXPECT_EQ(ExitCode(5000), 0u);
     EXPECT_EQ(Sent(), IntensityCalls({32, 64}));
-    PumpFor(200);
-    EXPECT_EQ(target.leftButtonDowns, clicksBefore + 1) << "the click must reach the window under the pointer";
+    EXPECT_EQ(Reached(target.leftButtonDowns, clicksBefore, true), 1)
+        << "the click must reach the window under the pointer";
 }
 
 TEST_F(SaverRun, InputThatEndsTheDimmedSaver)
@@ -219,6 +230,8 @@ TEST_F(SaverRun, DisplayOffBroadcastDoesNotEndItButTheNextInputDoes)
     EXPECT_TRUE(Running());
     ASSERT_TRUE(grab.Release());
     EXPECT_EQ(ExitCode(5000), 0u);
+    // The display-on command comes through this test's pump.
+    EXPECT_TRUE(PumpUntil([&] { return target.displayPower.size() >= 2; }, 2000));
     EXPECT_EQ(target.displayPower, (std::vector<LPARAM>{2, -1}));
     EXPECT_EQ(Sent().back(), IntensityCalls({64}).front());
 }
@@ -301,8 +314,7 @@ TEST_F(SaverRun, EndingKeyReachesTheWindowBelowOnlyWhileDimmed)
         std::vector<Call> after = row.before;
         after.push_back(IntensityCalls({64}).front());
         EXPECT_EQ(Sent(), after);
-        PumpFor(300);
-        EXPECT_EQ(target.keyDowns, keysBefore + (row.reaches ? 1 : 0));
+        EXPECT_EQ(Reached(target.keyDowns, keysBefore, row.reaches), row.reaches ? 1 : 0);
         saver.Kill();
     }
 }
@@ -480,8 +492,7 @@ TEST_F(SaverRun, InputEndsItWithinHalfASecondWhenEachRequestTakesASecond)
         after.push_back(IntensityCalls({64}).front());
         EXPECT_EQ(Sent(), after);
         EXPECT_EQ(sim.Frame().intensity, 64);
-        PumpFor(200);
-        EXPECT_EQ(target.leftButtonDowns, clicksBefore + (row.reaches ? 1 : 0));
+        EXPECT_EQ(Reached(target.leftButtonDowns, clicksBefore, row.reaches), row.reaches ? 1 : 0);
         saver.Kill();
         ASSERT_TRUE(sim.Reset());
     }
@@ -548,8 +559,9 @@ TEST_F(SaverRun, AHungWindowNeverHoldsUpTheEnd)
         std::vector<LPARAM> display = row.reaches ? std::vector<LPARAM>{-1} : std::vector<LPARAM>{2, -1};
         EXPECT_TRUE(PumpUntil([&] { return target.displayPower == display; }, 1000));
         EXPECT_EQ(target.displayPower, display);
-        PumpFor(200);
-        int reached = (target.leftButtonDowns - clicksBefore) + (target.keyDowns - keysBefore);
+        int &events = row.input == Click ? target.leftButtonDowns : target.keyDowns;
+        int reached = Reached(events, row.input == Click ? clicksBefore : keysBefore, row.reaches);
+        reached += row.input == Click ? target.keyDowns - keysBefore : target.leftButtonDowns - clicksBefore;
         EXPECT_EQ(reached, row.reaches ? 1 : 0);
         saver.Kill();
     }

@@ -1,9 +1,10 @@
 ; Runs the uninstaller's decision on the log-on arrangement (boot_off.nsh)
 ; for one case: reads the Run value, the shortcut's target and the removed
 ; program from [case] of boot_off_case.ini beside it and writes which
-; pieces go into [result]. Built by tests/setup/CMakeLists.txt with OUT_FILE
-; and SETUP_PROGRAM_DIR.
+; pieces go into [result]. Built by tests/setup/CMakeLists.txt with OUT_FILE,
+; SETUP_PROGRAM_DIR and TARGET.
 Unicode true
+Target ${TARGET}
 OutFile "${OUT_FILE}"
 SilentInstall silent
 RequestExecutionLevel user

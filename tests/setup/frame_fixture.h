@@ -72,6 +72,22 @@ protected:
         return times;
     }
     size_t Queries(int n) { return QueryTimes(n).size(); }
+    // The frame reads its pty on its own schedule, after the port's write
+    // has returned and maybe after the port is closed: its log is waited for
+    // until it holds `count` queries, for 3 s at most.
+    ::testing::AssertionResult FrameGot(int n, size_t count)
+    {
+        DWORD start = GetTickCount();
+        size_t seen = Queries(n);
+        while (seen < count && GetTickCount() - start < 3000) {
+            Sleep(10);
+            seen = Queries(n);
+        }
+        if (seen == count)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the frame on COM" << n << " logged " << seen << " queries, not "
+                                             << count;
+    }
     void AddPort(const char *name) { ASSERT_FALSE(MakeDevice(kPortsGuid, "Ports", {}, name).empty()) << name; }
     std::string AddBusDevice()
     {

@@ -131,10 +131,19 @@ BOOL WINAPI Read(HANDLE port, LPVOID buffer, DWORD size, LPDWORD count, LPOVERLA
         return Hangs() ? Pending(io) : FALSE;
     return ReadFile(port, buffer, size, count, io);
 }
+// The queries passed on to the failing port: what the code wrote, whether or
+// not the frame read it before the port was purged.
+void NoteWrite(HANDLE port)
+{
+    Guard guard;
+    if (port && port == g_serial.failHandle)
+        ++g_serial.failWrites;
+}
 BOOL WINAPI Write(HANDLE port, LPCVOID bytes, DWORD size, LPDWORD count, LPOVERLAPPED io)
 {
     if (Failing(port, "Write"))
         return Hangs() ? Pending(io) : FALSE;
+    NoteWrite(port);
     return WriteFile(port, bytes, size, count, io);
 }
 BOOL WINAPI Cancel(HANDLE port, LPOVERLAPPED io)

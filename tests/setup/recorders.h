@@ -23,6 +23,7 @@ struct SerialLog {
     int failFrom = 1, failUses = 0;
     HANDLE failHandle = nullptr;       // while that port is open
     int failOpened = 0, failClosed = 0;
+    int failWrites = 0;                // writes passed on to that port (the seam failed none of them)
     // Instead of failing, "Read" or "Write" is left pending for good, as by
     // a driver whose hardware went away; its cancel completes or not.
     bool hangs = false, cancelCompletes = true;

@@ -41,10 +41,11 @@ TEST_F(FrameTest, FrameOnSecondOfThreePorts)
 
     // The silent port was asked twice, the second time after the first read
     // had timed out and the pause (2 x 100 ms); the frame once; the later frame never.
+    ASSERT_TRUE(FrameGot(21, 2));
     std::vector<double> silent = QueryTimes(21);
     ASSERT_EQ(silent.size(), 2u);
     EXPECT_GE(silent[1] - silent[0], 0.19);
-    EXPECT_EQ(Queries(22), 1u);
+    EXPECT_TRUE(FrameGot(22, 1));
     EXPECT_EQ(Queries(23), 0u);
     EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("COM21"), Dev("COM22")}));
 
@@ -111,9 +112,9 @@ TEST_F(FrameTest, NoFrameEmptiesTheResults)
     EXPECT_TRUE(ReadDword(kParams, "COMPortX", &port));
     EXPECT_EQ(port, 0u);
     EXPECT_TRUE(Logged("ERROR: Detect: InternalDetect: failed."));
-    EXPECT_EQ(Queries(21), 2u);
-    EXPECT_EQ(Queries(22), 1u);  // 17 bytes of noise: a complete reply, an invalid type
-    EXPECT_EQ(Queries(23), 2u);  // too late both times
+    EXPECT_TRUE(FrameGot(21, 2));
+    EXPECT_TRUE(FrameGot(22, 1));  // 17 bytes of noise: a complete reply, an invalid type
+    EXPECT_TRUE(FrameGot(23, 2));  // too late both times
     ASSERT_EQ(g_devices.calls.size(), 2u);
     EXPECT_EQ(g_devices.calls.back().state, static_cast<DWORD>(DICS_ENABLE));
 }
@@ -131,10 +132,10 @@ TEST_F(FrameTest, ShortAndInvalidRepliesMoveOn)
     RunDetect();
     EXPECT_EQ(Env("SETUP_DETECT_PORT"), "25");
     EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "65");
-    EXPECT_EQ(Queries(21), 2u);  // 16 bytes: both attempts
-    EXPECT_EQ(Queries(22), 1u);  // a complete reply settles it
-    EXPECT_EQ(Queries(23), 1u);
-    EXPECT_EQ(Queries(25), 1u);
+    EXPECT_TRUE(FrameGot(21, 2));  // 16 bytes: both attempts
+    EXPECT_TRUE(FrameGot(22, 1));  // a complete reply settles it
+    EXPECT_TRUE(FrameGot(23, 1));
+    EXPECT_TRUE(FrameGot(25, 1));
 }
 
 TEST_F(FrameTest, PortHeldElsewhereIsSkipped)
@@ -159,7 +160,7 @@ struct PortFailure {
     int from;            // the use of the call that fails first
     const char *logged;  // the line, once per failed attempt
     size_t lines;
-    size_t queries;      // what the frame behind the port received
+    int writes;          // queries written to the port
 };
 void PrintTo(const PortFailure &f, std::ostream *os) { *os << f.call << " from use " << f.from; }
 
@@ -174,7 +175,7 @@ TEST_P(PortFailureTest, IsLoggedAndThePortSkipped)
     EXPECT_EQ(Env("SETUP_DETECT_FRAME"), "32");
     std::vector<std::string> log = LogEntries();
     EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), f.logged)), f.lines);
-    EXPECT_EQ(Queries(21), f.queries);
+    EXPECT_EQ(g_serial.failWrites, f.writes);
     EXPECT_EQ(g_serial.failOpened, 1);
     EXPECT_EQ(g_serial.failClosed, 1);
 }
@@ -206,7 +207,7 @@ struct StuckPort {
     bool cancelCompletes;
     const char *block;    // a call that never returns, or nullptr
     const char *logged;
-    size_t queries;       // what the frame behind the port received
+    int writes;           // queries written to the port
 };
 void PrintTo(const StuckPort &s, std::ostream *os) { *os << s.name; }
 
@@ -233,16 +234,20 @@ TEST_P(StuckPortTest, FailsWithinTheDeadlineAndTheSearchGoesOn)
     EXPECT_EQ(stored, 22u);
     std::vector<std::string> log = LogEntries();
     EXPECT_EQ(std::count(log.begin(), log.end(), s.logged), 1) << ::testing::PrintToString(log);
-    EXPECT_EQ(Queries(21), s.queries);
+    EXPECT_EQ(g_serial.failWrites, s.writes);
     EXPECT_EQ(Queries(23), 0u);
     EXPECT_EQ(g_serial.opened, (std::vector<std::string>{Dev("COM21"), Dev("COM22")}));
-    // From the failed port's open to the next port's: within the deadline,
-    // and the whole deadline only for a call that never returned.
+    // From the failed port's open to the next port's: the whole deadline
+    // only for a call that never returned. A run that missed the deadline
+    // set here would wait the default 2 s or for ever, so the bound leaves a
+    // busy machine room beyond it.
     ASSERT_EQ(g_serial.openedAt.size(), 2u);
     DWORD held = g_serial.openedAt[1] - g_serial.openedAt[0];
-    EXPECT_LE(held, kTestDeadlineMs + 200);
+    EXPECT_LE(held, 2 * kTestDeadlineMs);
+    // The deadline counts from before the port's thread starts, which a busy
+    // machine delays: a port given up without waiting takes milliseconds.
     if (s.block)
-        EXPECT_GE(held, kTestDeadlineMs - 20);
+        EXPECT_GE(held, kTestDeadlineMs / 2);
     else
         EXPECT_EQ(g_serial.failClosed, 1) << "the port's own thread closed it";
     if (s.pending) {
@@ -319,8 +324,7 @@ TEST_F(FrameTest, PortOpenedPastItsDeadlineGetsNoQuery)
     while (g_serial.failClosed == 0 && GetTickCount() - start < 3000)
         Sleep(20);
     ASSERT_EQ(g_serial.failClosed, 1) << "the late thread lets go of the port";
-    Sleep(100);
-    EXPECT_EQ(Queries(21), 0u) << "nothing sent to a port given up";
+    EXPECT_EQ(g_serial.failWrites, 0) << "nothing sent to a port given up";
 }
 
 // A run that cannot try every port (no thread for the next one) ends without

@@ -143,3 +143,12 @@ bool SimDriver::Handles(SimHandles *handles)
     *handles = {};
     return Control(SIMCTL_GET_HANDLES, nullptr, 0, handles, sizeof *handles);
 }
+
+bool SimDriver::HandlesOnceClosed(SimHandles *handles, DWORD ms)
+{
+    for (DWORD start = GetTickCount(); Handles(handles) && handles->open != 0; Sleep(20)) {
+        if (GetTickCount() - start >= ms)
+            return true;
+    }
+    return Handles(handles);
+}

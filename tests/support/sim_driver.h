@@ -50,6 +50,9 @@ public:
     std::vector<SimEntry> Journal();
     // Open handles on the touch devices and the opens and closes so far.
     bool Handles(SimHandles *handles);
+    // The same once no handle is open, or after `ms`: the driver hears of a
+    // closed handle only after CloseHandle has returned.
+    bool HandlesOnceClosed(SimHandles *handles, DWORD ms = 2000);
 
 private:
     bool Control(DWORD code, const void *in, DWORD inSize, void *out, DWORD outSize);

@@ -31,10 +31,12 @@ protected:
         WaitFor([&] { return (dialog = DialogOf(tool_.pid())) != nullptr && IsWindowVisible(dialog); }, 15000);
         return dialog;
     }
-    // A tray callback as the shell sends it: icon id and mouse message.
+    // A tray callback as the shell sends it: icon id and mouse message. Sent
+    // and not posted, so that the tool has handled it when this returns.
     void Post(HWND dialog, LPARAM mouseMessage) {
-        PostMessageA(dialog, WM_APP + 100, 1006, mouseMessage);
-        Sleep(300);
+        DWORD_PTR result = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(dialog, WM_APP + 100, 1006, mouseMessage, SMTO_NORMAL, 10000, &result))
+            << "the tool did not answer";
     }
     // Wine without a window manager may take about two seconds to show a
     // hidden window again.
