@@ -65,8 +65,10 @@ TEST_F(ConfigPageTest, ControlsFollowAdministratorAndServiceMode)
         EXPECT_EQ(Visible(session, IDC_FIND_NOTE), c.search);
         EXPECT_EQ(Enabled(session, IDC_COM_PORT), c.search);
         EXPECT_EQ(session.Text(IDC_COM_PORT), L"1");
+        // Both follow the page's painting, which comes after its selection.
+        EXPECT_TRUE(WaitFor([&] { return Applet().helpContextId == static_cast<DWORD>(IDD_PPCONFIG); }, 3000))
+            << "help context " << Applet().helpContextId;
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(session.sheet(), IDHELP)));
-        EXPECT_EQ(Applet().helpContextId, static_cast<DWORD>(IDD_PPCONFIG));
         EXPECT_TRUE(session.Close(false));
     }
 }

@@ -228,8 +228,10 @@ TEST_F(DebugPageTest, PageStartsIdleAndStartStopSwitchTheButtons)
         EXPECT_TRUE(stopped.start && !stopped.stop && stopped.exitBeep);
     }
     // The help button is off on this page, and its context is the page's.
+    // Both follow the page's painting, which comes after its selection.
+    EXPECT_TRUE(WaitFor([&] { return Applet().helpContextId == static_cast<DWORD>(IDD_PPDEBUG); }, 3000))
+        << "help context " << Applet().helpContextId;
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(session.sheet(), IDHELP)));
-    EXPECT_EQ(Applet().helpContextId, static_cast<DWORD>(IDD_PPDEBUG));
 }
 
 TEST_F(DebugPageTest, DeviceThatCannotBeOpenedEndsTheReader)
