@@ -175,7 +175,16 @@ TEST_F(SaverProgram, DialogOwnerFromTheCommandLineAndItsResultAsExitCode) {
         {std::wstring(), nullptr, IDOK, IDOK},
     };
     for (const Case &c : cases) {
-        SetForegroundWindow(front);
+        // The saver takes the foreground window as it starts: the last case's
+        // dialog may still hold it until Wine has heard of its end.
+        ASSERT_TRUE(PumpingWaitFor(
+            [&] {
+                if (GetForegroundWindow() != front)
+                    SetForegroundWindow(front);
+                return GetForegroundWindow() == front;
+            },
+            5000))
+            << c.arguments;
         ChildProcess saver;
         ASSERT_TRUE(saver.Start(Saver(c.arguments)));
         HWND dialog = nullptr;
