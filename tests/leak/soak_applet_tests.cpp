@@ -68,6 +68,11 @@ TEST_F(AppletSoak, DebugPageDeviceAwayAndBack)
         return true;
     };
     session.Click(IDC_DEBUG_START);
+    // The device goes away only once the reader has it open: gone before the
+    // reader's first open, the reader ends instead of waiting for the return.
+    const BYTE record[3] = {1, 1, 0};
+    ASSERT_TRUE(sim.PushEvent(record, 3));
+    ASSERT_TRUE(WaitFor([&] { return ListCount(session) >= 1; }, 3000)) << "the reader lists nothing";
     ASSERT_TRUE(awayAndBack(3)) << "loss or return not listed";  // warm-up
     {
         const int cycles = SoakCycles(1000, 20);
