@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include "detect.h"
+#include "recorders.h"
 #include "setup_rig.h"
 #include "stavel.h"
 
@@ -40,20 +41,6 @@ double TimeDetect(Entry detect, const char *port, int rounds, std::string *found
     }
     *found = Env("SETUP_DETECT_PORT");
     return total / rounds;
-}
-
-volatile LONG g_heldOpens = 0;
-
-// A port whose open never returns, as a Bluetooth port may while Windows
-// looks for its device; its thread stays until the process ends.
-HANDLE WINAPI OpenNeverReturning(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how,
-                                 DWORD flags, HANDLE templ)
-{
-    if (lstrcmpiA(path, "\\\\.\\COM21") == 0) {
-        InterlockedIncrement(&g_heldOpens);
-        Sleep(INFINITE);
-    }
-    return CreateFileA(path, access, share, sa, how, flags, templ);
 }
 
 struct HeldTimes {

@@ -156,20 +156,6 @@ TEST_F(AppletSoak, DebugPageEvents)
 
 // --- the frame search -------------------------------------------------------
 
-volatile LONG g_heldOpens = 0;
-
-// COM21's open never returns, as a Bluetooth port's may while Windows looks
-// for its device.
-HANDLE WINAPI OpenNeverReturning(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how,
-                                 DWORD flags, HANDLE templ)
-{
-    if (lstrcmpiA(path, "\\\\.\\COM21") == 0) {
-        InterlockedIncrement(&g_heldOpens);
-        Sleep(INFINITE);
-    }
-    return CreateFileA(path, access, share, sa, how, flags, templ);
-}
-
 // Finds over COM21 (its open never returns) and COM22 (no frame): each
 // ends with "no frame" and the sheet stays open. A thread stuck in the
 // open is bounded: the port is not tried again while it lives.

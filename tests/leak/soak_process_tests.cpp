@@ -7,6 +7,7 @@
 #include <string>
 #include "brennik_fixture.h"
 #include "detect.h"
+#include "recorders.h"
 #include "orvenda_fixture.h"
 #include "setup_rig.h"
 #include "soak.h"
@@ -63,20 +64,6 @@ TEST_F(TraySoak, TogglesAndTaskbarRestartsKeepTheToolFlat)
 }
 
 // --- Detect ---------------------------------------------------------------
-
-volatile LONG g_heldOpens = 0;
-
-// COM21's open never returns, as a Bluetooth port's may while Windows looks
-// for its device.
-HANDLE WINAPI OpenNeverReturning(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how,
-                                 DWORD flags, HANDLE templ)
-{
-    if (lstrcmpiA(path, "\\\\.\\COM21") == 0) {
-        InterlockedIncrement(&g_heldOpens);
-        Sleep(INFINITE);
-    }
-    return CreateFileA(path, access, share, sa, how, flags, templ);
-}
 
 // A thread stuck in a port's open is bounded: the port is not tried again
 // while that thread lives, so after the first run no thread is added.

@@ -341,3 +341,15 @@ void ResetSerialRecord()
     Guard guard;
     g_serial = SerialLog();
 }
+
+volatile LONG g_heldOpens = 0;
+
+HANDLE WINAPI OpenNeverReturning(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how,
+                                 DWORD flags, HANDLE templ)
+{
+    if (lstrcmpiA(path, "\\\\.\\COM21") == 0) {
+        InterlockedIncrement(&g_heldOpens);
+        Sleep(INFINITE);
+    }
+    return CreateFileA(path, access, share, sa, how, flags, templ);
+}

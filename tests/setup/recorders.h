@@ -49,6 +49,12 @@ struct SerialLog {
 // reads what is recorded through SerialRecord() while such threads may run.
 extern SerialLog g_serial;
 extern const SerialApi kRecordingSerial;
+// An Open for a SerialApi table whose open of COM21 never returns, as a
+// Bluetooth port's may while Windows looks for its device; it counts those
+// opens in g_heldOpens. Other ports open as usual.
+extern volatile LONG g_heldOpens;
+HANDLE WINAPI OpenNeverReturning(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD how,
+                                 DWORD flags, HANDLE templ);
 SerialLog SerialRecord();
 void ResetSerialRecord();
 
