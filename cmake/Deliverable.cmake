@@ -14,6 +14,11 @@ function(touch_pch_target name)
 endfunction()
 
 function(touch_use_pch target pch)
+  if(TOUCH_TEST_CODE AND pch STREQUAL touch_pch)
+    # Test code (tests/CMakeLists.txt): decided once its libraries are known.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${TOUCH_TEST_CODE}]] CALL touch_test_code_pch [[${target}]])")
+    return()
+  endif()
   if(NOT TOUCH_PRECOMPILED_HEADERS OR NOT TARGET ${pch} OR target STREQUAL pch)
     return()
   endif()
