@@ -67,11 +67,11 @@ fi
 signing=(-DTOUCH_SIGN_COMMAND="$sign_command" -DTOUCH_SIGN_ID="$sign_id")
 
 # Nothing is copied while building; the files are gathered below.
-cmake --preset package -DTOUCH_DIST_DIR= -DTOUCH_SETUP_DIST_DIR= "${signing[@]}" \
+scripts/configure.sh --preset package -DTOUCH_DIST_DIR= -DTOUCH_SETUP_DIST_DIR= "${signing[@]}" \
   -DTOUCH_DRIVER_PACKAGE_DIR="$package32" >/dev/null
 cmake --build --preset package
 # The 64-bit setup program also packs the 32-bit Pellux.dll built above.
-cmake --preset package64 -DTOUCH_DIST_DIR= -DTOUCH_SETUP_DIST_DIR= "${signing[@]}" \
+scripts/configure.sh --preset package64 -DTOUCH_DIST_DIR= -DTOUCH_SETUP_DIST_DIR= "${signing[@]}" \
   -DTOUCH_DRIVER_PACKAGE_DIR="$package64" -DTOUCH_PELLUX32_DIR="$PWD/build/package/bin" >/dev/null
 cmake --build --preset package64
 

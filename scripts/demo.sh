@@ -70,7 +70,7 @@ fi
 scripts/deps.sh test || exit 1
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache} CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 command -v ccache >/dev/null || unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
-cmake --preset test >/dev/null || exit 1
+scripts/configure.sh --preset test >/dev/null || exit 1
 cmake --build --preset test --target setup_program simdemo zarvixsim || exit 1
 
 build="$root/build/test"

@@ -3,7 +3,7 @@
 # 32-bit test run (test32) needs, only those missing. Runs as root on Debian
 # bookworm.
 set -euo pipefail
-build_pkgs=(cmake make g++-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools binutils-mingw-w64-i686)
+build_pkgs=(cmake ninja-build make g++-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools binutils-mingw-w64-i686)
 # The 64-bit set.
 build_pkgs+=(g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
 # The setup program (makensis); the tests build it too.

@@ -110,7 +110,7 @@ prepare_rigs() {
 
 # The x86_64 tree first, at full speed: its suite runs first.
 phase "building the x86_64 test tree (its rigs prepared meanwhile)"
-cmake --preset test >/dev/null || exit 1
+scripts/configure.sh --preset test >/dev/null || exit 1
 cmake --build --preset test --target zarvixsim >/dev/null || exit 1
 spawn prepare_rigs test
 prepare64_pid=$spawned
@@ -122,7 +122,7 @@ cmake --build --preset test || exit 1
 build32() {
   renice -n 19 -p $BASHPID >/dev/null
   phase "i686 test tree: building"
-  cmake --preset test32 >/dev/null || return 1
+  scripts/configure.sh --preset test32 >/dev/null || return 1
   cmake --build --preset test32 --target zarvixsim || return 1
   local prepare=""
   if [ $run32 = yes ]; then
@@ -136,9 +136,9 @@ build32() {
 fuzz() {
   renice -n 19 -p $BASHPID >/dev/null
   phase "fuzzing: building"
-  CC=clang CXX=clang++ cmake -S tests/fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  CC=clang CXX=clang++ scripts/configure.sh -S tests/fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
   rm -f build/fuzz/run.out
-  cmake --build build/fuzz -j2 || return 1
+  cmake --build build/fuzz -j 2 || return 1
   phase "fuzzing: running"
   tests/fuzz/run.sh "$root/build/fuzz" "${TOUCH_FUZZ_SECONDS:-20}" 2 >build/fuzz/run.out 2>&1
 }
