@@ -6,12 +6,12 @@
 #  - the fuzz targets (native clang build, about 20 s each).
 # Each suite runs in shards (tests/rig/shards.py): shards 1 and 2 side by
 # side, each with its own Wine prefix, wineserver, Xvfb display and simulated
-# driver, then the entries that need the whole machine ("solo") alone.
+# driver, then the entries that need a machine without a second rig ("solo").
 # The order keeps both cores busy: what the tests need installs while the
 # package builds; the rigs' prefixes are made while the x86_64 tree builds;
 # the fuzzing and the i686 build run at low priority beside the first suite's
-# side-by-side shards (whose entries mostly wait on Wine), and end before any
-# solo shard starts.
+# shards (whose entries mostly wait on Wine), and are waited for at normal
+# priority once its solo shard has ended.
 # Usage: test.sh [--shard 1|2|solo] [ctest arguments, e.g. -R pellux]
 # Arguments leave the fuzzing out; ctest arguments choose the entries, which
 # are then split into the shards as usual. The exit code is the failure of
@@ -154,7 +154,7 @@ else
 fi
 background_done=no
 build32_rc=0
-# Waits for the low-priority work and reports it; before a solo shard.
+# Waits for the low-priority work and reports it; after the first suite.
 finish_background() {
   [ $background_done = no ] || return 0
   background_done=yes
@@ -195,8 +195,8 @@ run_shard() {
 }
 
 # One suite on its prepared rigs: a persistent wineserver per rig, shards 1
-# and 2 side by side, then (once the background work has ended) the solo
-# shard.
+# and 2 side by side, then the solo shard, with no Wine rig beside it (the
+# low-priority work goes on: it takes only the cycles the rig leaves).
 run_suite() {
   local preset="$1"
   shift
@@ -217,7 +217,6 @@ run_suite() {
     if [ "$shard" = solo ]; then
       for s in "${!shard_pid[@]}"; do wait "${shard_pid[$s]}"; rc[$s]=$?; done
       shard_pid=()
-      finish_background
       phase "ctest $preset: solo shard"
       run_shard "$preset" solo "${regex[solo]}" "$@"
       rc[solo]=$?

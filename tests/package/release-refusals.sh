@@ -15,11 +15,16 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 rm -rf "$work"
 mkdir -p "$work"
+# build.sh works on the tree it lies in. A copy of the tree's top stands for
+# it, so that the rows compare folders that nothing else writes: the real
+# tree's build/ changes while builds and other tests run beside this one.
+copy="$work/tree"
+mkdir -p "$copy/build"
+cp -a "$src/scripts" "$src/CMakeLists.txt" "$src/CMakePresets.json" "$src/README.md" "$copy/" || exit 1
 # The work dir lies in the build trees, where every DIST_DIR is refused: the
 # folders given as DIST_DIR live outside them, but for those that show that.
 outside=$(mktemp -d)
-mkdir -p "$src/build"
-inside=$(mktemp -d "$src/build/release-refusals.XXXXXX")
+inside=$(mktemp -d "$copy/build/release-refusals.XXXXXX")
 trap 'rm -rf "$outside" "$inside"' EXIT
 
 # A folder's names, kinds, sizes and times, two levels deep.
@@ -54,12 +59,12 @@ release "$inside/earlier"
 
 exists="build refused: %s exists and is no earlier build's output (DIST_DIR must be a new folder or a release made by scripts/build.sh)"
 beside="build refused: %s exists and is no earlier build's output (the build replaces it beside DIST_DIR: move it away or choose another DIST_DIR)"
-tree="build refused: %s is in the build trees ($(realpath -m "$src/build")), which the build writes (DIST_DIR must be outside them)"
+tree="build refused: %s is in the build trees ($(realpath -m "$copy/build")), which the build writes (DIST_DIR must be outside them)"
 # name | DIST_DIR as given | the folder that must stay as it was | the line's format | the folder it names
 while IFS='|' read -r name given folder format named; do
   before=$(state "$folder")
   existed=0; [ -e "$folder" ] && existed=1
-  out=$(cd "$src" && DIST_DIR="$given" timeout 60 scripts/build.sh 2>&1)
+  out=$(cd "$copy" && DIST_DIR="$given" timeout 60 scripts/build.sh 2>&1)
   code=$?
   want=$(printf "${!format}" "$(realpath -m "$named")")
   ok=1
@@ -69,8 +74,8 @@ while IFS='|' read -r name given folder format named; do
   [ $existed -eq 1 ] || [ ! -e "$folder" ] || { fail "$name: $folder was made"; ok=0; }
   [ $ok -eq 1 ] && echo "ok   refused DIST_DIR: $name"
 done <<EOF2
-the source tree|.|$src|exists|$src
-a build tree|build|$src/build|exists|$src/build
+the source tree|.|$copy|exists|$copy
+a build tree|build|$copy/build|exists|$copy/build
 a home folder|$outside/home|$outside/home|exists|$outside/home
 a release with a file beside it|$outside/stranger|$outside/stranger|exists|$outside/stranger
 a release with a file it does not list|$outside/unlisted|$outside/unlisted|exists|$outside/unlisted
@@ -80,7 +85,7 @@ a file|$outside/a-file|$outside/a-file|exists|$outside/a-file
 a release with someone's .new and .old beside it|$outside/both/rel|$outside/both|beside|$outside/both/rel.new
 a release with someone's .old beside it|$outside/old-only/rel|$outside/old-only|beside|$outside/old-only/rel.old
 a new folder with someone's .new beside it|$outside/new-beside/rel|$outside/new-beside|beside|$outside/new-beside/rel.new
-a new folder in the build trees|build/no-release-yet|$src/build/no-release-yet|tree|$src/build/no-release-yet
+a new folder in the build trees|build/no-release-yet|$copy/build/no-release-yet|tree|$copy/build/no-release-yet
 an earlier release in the build trees|$inside/earlier|$inside/earlier|tree|$inside/earlier
 EOF2
 
@@ -89,7 +94,7 @@ EOF2
 password="pass word-$RANDOM$RANDOM"
 echo pfx >"$work/some.pfx"
 before=$(state "$outside/earlier")
-out=$(cd "$src" && DIST_DIR="$outside/earlier" SIGN_PFX="$work/some.pfx" SIGN_PASS_FILE="$password" \
+out=$(cd "$copy" && DIST_DIR="$outside/earlier" SIGN_PFX="$work/some.pfx" SIGN_PASS_FILE="$password" \
       timeout 120 scripts/build.sh 2>&1)
 code=$?
 said=$(grep -v '^installing: ' <<<"$out")
