@@ -289,19 +289,9 @@ TEST(SaverLibraryRun, ConfigurationOwnerAndResult) {
     DestroyWindow(other);
 }
 
-// A preview number that names no window now. Wine takes a handle without its
-// upper word for whatever window holds that slot, so a fixed small number can
-// name one of the desktop's windows, and the preview would run in it for good.
-std::string NumberOfNoWindow()
-{
-    uintptr_t n = 123;
-    while (IsWindow(reinterpret_cast<HWND>(n)) && n < 0xFFFF)
-        n += 2;
-    return std::to_string(n);
-}
-
 TEST(SaverLibraryRun, RefusedCommandLinesEndWithMinusOne) {
-    const std::string noWindow = "/p " + NumberOfNoWindow();
+    // A number that names a window would run the preview in it for good.
+    const std::string noWindow = "/p " + std::to_string(kNoWindowNumber);
     for (const char *arguments : {noWindow.c_str(), "/p", "/p 0", "/a", "/A:5", "/x", "/1"}) {
         g_seen = Seen();
         EXPECT_EQ(ScreenSaverMain(GetModuleHandleW(nullptr), arguments), -1) << arguments;

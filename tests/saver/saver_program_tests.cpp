@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_F(SaverProgram, RefusedCommandLinesEndWithMinusOne) {
-    // 123 is no window here.
-    for (const wchar_t *arguments : {L"/p 123", L"/P", L"/x", L"/?"}) {
+    const std::wstring noWindow = L"/p " + std::to_wstring(kNoWindowNumber);
+    for (const wchar_t *arguments : {noWindow.c_str(), L"/P", L"/x", L"/?"}) {
         ChildProcess saver;
         ASSERT_TRUE(saver.Start(Saver(arguments)));
         EXPECT_EQ(saver.ExitCodeWithin(20000), kMinusOne) << arguments;
@@ -170,7 +170,7 @@ TEST_F(SaverProgram, DialogOwnerFromTheCommandLineAndItsResultAsExitCode) {
         {L"/c", front, IDCANCEL, IDCANCEL},
         {L"/c:" + Decimal(named), named, IDOK, IDOK},
         {L"/C:" + Decimal(named) + L"x", named, IDCANCEL, IDCANCEL},
-        {L"/c:123", front, IDCANCEL, IDCANCEL},
+        {L"/c:" + std::to_wstring(kNoWindowNumber), front, IDCANCEL, IDCANCEL},
         // std::wstring(), not L"": GCC 12 warns falsely (-Warray-bounds) on a wstring made from an empty literal
         {std::wstring(), nullptr, IDOK, IDOK},
     };

@@ -14,6 +14,12 @@ HWND TopLevelWindowOf(DWORD pid, const char *className);
 // A top-level dialog window (class #32770) of process `pid`, shown or not; null if none.
 HWND DialogOf(DWORD pid);
 
+// A number that names no window, for command lines that must name none. Wine
+// makes the low word of every window handle 0x20 or more, and takes a number
+// without an upper word for whatever window holds that slot: 123 can name one
+// of the desktop's windows, or one that the program under test has just made.
+constexpr unsigned kNoWindowNumber = 17;
+
 // Window texts of a window's children, in their order.
 std::vector<std::string> ChildTexts(HWND window);
 
