@@ -33,13 +33,6 @@ BOOL WINAPI CountBeep(UINT)
     return TRUE;
 }
 
-// The sheet, opened on the debug page as the service user does.
-struct DebugSheet {
-    DebugSheet() : host(CPlApplet), session(host) {}
-    bool Open() { return session.WaitForSheet() && OpenDebugPage(session); }
-    CplHost host;
-    SheetSession session;
-};
 
 // Starts the reader; the threads that appeared with it.
 std::vector<DWORD> StartReader(SheetSession &session)

@@ -27,13 +27,6 @@ double ProcessCpuMs()
     return ms(kernel) + ms(user);
 }
 
-// The sheet, opened on the debug page as the service user does.
-struct DebugSheet {
-    DebugSheet() : host(CPlApplet), session(host) {}
-    bool Open() { return session.WaitForSheet() && OpenDebugPage(session); }
-    CplHost host;
-    SheetSession session;
-};
 
 // How long the page took over its WM_DESTROY, where it lets go of its reader.
 WNDPROC g_pageProc = nullptr;

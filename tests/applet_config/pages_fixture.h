@@ -25,4 +25,12 @@ std::vector<std::string> ListLines(HWND list);
 // Adds the debug page through the settings page's hidden "&Deb" control and shows it.
 bool OpenDebugPage(SheetSession &session);
 
+// The sheet in this process, opened on the debug page as the service user does.
+struct DebugSheet {
+    DebugSheet() : host(CPlApplet), session(host) {}
+    bool Open() { return session.WaitForSheet() && OpenDebugPage(session); }
+    CplHost host;
+    SheetSession session;
+};
+
 std::string Narrow(const std::wstring &text);

@@ -41,13 +41,6 @@ protected:
     }
 };
 
-// The sheet opened on its debug page, in this process.
-struct DebugSheet {
-    DebugSheet() : host(CPlApplet), session(host) {}
-    bool Open() { return session.WaitForSheet() && OpenDebugPage(session); }
-    CplHost host;
-    SheetSession session;
-};
 
 // Device away and back: the reader lists the loss, opens the device again
 // and lists its return.
